@@ -1,0 +1,89 @@
+#include "plugin/KolvarControlAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::AudioBuffer<float> makeNoise (int channels, int samples)
+{
+    juce::AudioBuffer<float> buffer (channels, samples);
+    juce::Random random (42);
+
+    for (int c = 0; c < channels; ++c)
+        for (int s = 0; s < samples; ++s)
+            buffer.setSample (c, s, random.nextFloat() * 2.0f - 1.0f);
+
+    // A denormal must pass unchanged too: the plug-in does not process the signal.
+    buffer.setSample (0, 3, 1.0e-40f);
+    return buffer;
+}
+
+bool setLayout (KolvarControlAudioProcessor& processor, const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (in);
+    layout.outputBuses.add (out);
+    return processor.setBusesLayout (layout);
+}
+} // namespace
+
+TEST (AudioProcessor, StereoAudioPassesBitIdentical)
+{
+    KolvarControlAudioProcessor processor;
+    ASSERT_TRUE (setLayout (processor, juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
+    processor.prepareToPlay (48000.0, 512);
+
+    const auto input = makeNoise (2, 512);
+    auto buffer = input;
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ (std::memcmp (buffer.getReadPointer (c), input.getReadPointer (c), 512 * sizeof (float)), 0);
+}
+
+TEST (AudioProcessor, SurplusOutputChannelIsSilenced)
+{
+    KolvarControlAudioProcessor processor;
+    ASSERT_TRUE (setLayout (processor, juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo()));
+    processor.prepareToPlay (44100.0, 256);
+
+    const auto input = makeNoise (2, 256);
+    auto buffer = input;
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    EXPECT_EQ (std::memcmp (buffer.getReadPointer (0), input.getReadPointer (0), 256 * sizeof (float)), 0);
+    EXPECT_EQ (buffer.getMagnitude (1, 0, 256), 0.0f);
+}
+
+TEST (AudioProcessor, DefaultBusesAreStereoAndEveryLayoutIsAccepted)
+{
+    KolvarControlAudioProcessor processor;
+    EXPECT_EQ (processor.getTotalNumInputChannels(), 2);
+    EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_TRUE (setLayout (processor, juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::mono()));
+}
+
+TEST (AudioProcessor, GivesItsFixedAnswers)
+{
+    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+
+    EXPECT_EQ (processor->getName(), "Kolvar Control");
+    EXPECT_EQ (processor->getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (processor->acceptsMidi());
+    EXPECT_FALSE (processor->producesMidi());
+    EXPECT_FALSE (processor->isMidiEffect());
+    EXPECT_TRUE (processor->hasEditor());
+    EXPECT_EQ (processor->getNumPrograms(), 1);
+    EXPECT_EQ (processor->getCurrentProgram(), 0);
+    EXPECT_EQ (processor->getProgramName (0), juce::String());
+
+    processor->setCurrentProgram (3);
+    processor->changeProgramName (0, "renamed");
+    EXPECT_EQ (processor->getCurrentProgram(), 0);
+    EXPECT_EQ (processor->getProgramName (0), juce::String());
+    EXPECT_EQ (processor->getBypassParameter(), nullptr);
+}
