@@ -102,7 +102,9 @@ void KolvarControlAudioProcessor::changeProgramName (int, const juce::String&) {
 void KolvarControlAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::MemoryOutputStream stream (destData, true);
-    parameters.state.writeToStream (stream);
+
+    // copyState flushes values that the tree has not picked up yet (host automation).
+    parameters.copyState().writeToStream (stream);
 
     const juce::ScopedLock lock (hardwareListLock);
     stream.write (selectedHardwareName.c_str(), selectedHardwareName.size() + 1);

@@ -11,7 +11,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
     libxcomposite-dev libxrender-dev libgl-dev libglu1-mesa-dev
     fonts-dejavu-core fonts-liberation2
-    lv2-dev lilv-utils sordi jalv jackd2
+    lv2-dev liblilv-dev lilv-utils sordi jalv jackd2
     xvfb xauth
 )
 
