@@ -5,12 +5,12 @@ juce::PropertiesFile::Options getAppSettingsOptions()
     juce::PropertiesFile::Options options;
     options.applicationName = "Kolvar Control";
     options.filenameSuffix = "xml";
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     // JUCE would put the folder straight into the home folder; keep to the XDG layout.
     options.folderName = ".config/Plovent Pro Audio";
-   #else
+#else
     options.folderName = "Plovent Pro Audio";
-   #endif
+#endif
     options.osxLibrarySubFolder = "Application Support";
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = true;

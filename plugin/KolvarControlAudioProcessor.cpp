@@ -50,8 +50,8 @@ KolvarControlAudioProcessor::~KolvarControlAudioProcessor()
     shuttingDown = true;
 }
 
-juce::AudioProcessorValueTreeState::ParameterLayout
-    KolvarControlAudioProcessor::createParameterLayout (KolvarControlAudioProcessor& processor)
+juce::AudioProcessorValueTreeState::ParameterLayout KolvarControlAudioProcessor::createParameterLayout (
+    KolvarControlAudioProcessor& processor)
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
@@ -149,7 +149,4 @@ void KolvarControlAudioProcessor::parameterGestureChanged (int, bool) {}
 void KolvarControlAudioProcessor::parameterChanged (const juce::String&, float) {}
 
 //==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new KolvarControlAudioProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new KolvarControlAudioProcessor(); }

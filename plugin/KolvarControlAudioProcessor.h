@@ -27,8 +27,8 @@ public:
     KolvarControlAudioProcessor();
     ~KolvarControlAudioProcessor() override;
 
-    static juce::AudioProcessorValueTreeState::ParameterLayout
-        createParameterLayout (KolvarControlAudioProcessor& processor);
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (
+        KolvarControlAudioProcessor& processor);
 
     //==============================================================================
     const juce::String getName() const override;

@@ -16,7 +16,9 @@ LilvNode* uriNode (LilvWorld* world, const char* uri) { return lilv_new_uri (wor
 } // namespace
 
 Lv2TestHost::Lv2TestHost (const std::string& bundleDirectory, const std::string& pluginUri)
-    : world (lilv_world_new()), controlIn (controlBufferSize), controlOut (controlBufferSize)
+    : world (lilv_world_new()),
+      controlIn (controlBufferSize),
+      controlOut (controlBufferSize)
 {
     auto directory = bundleDirectory;
     if (directory.empty() || directory.back() != '/')
@@ -107,7 +109,8 @@ bool Lv2TestHost::instantiate (double sampleRate, int blockSize)
 {
     maxBlockLength = blockSize;
     options = {
-        { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__maxBlockLength), sizeof (int), map (LV2_ATOM__Int), &maxBlockLength },
+        { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__maxBlockLength), sizeof (int), map (LV2_ATOM__Int),
+          &maxBlockLength },
         { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
     };
     featureStorage = {
@@ -191,7 +194,9 @@ void Lv2TestHost::run (const std::vector<std::vector<float>>& input, std::vector
         {
             const auto symbol = std::string (lilv_node_as_string (lilv_port_get_symbol (plugin, port)));
             lilv_instance_connect_port (instance, index,
-                                        symbol == "enabled" ? &enabled : symbol == "freeWheeling" ? &freeWheeling : &latency);
+                                        symbol == "enabled"        ? &enabled
+                                        : symbol == "freeWheeling" ? &freeWheeling
+                                                                   : &latency);
         }
 
         lilv_node_free (inputClass);
@@ -205,8 +210,8 @@ void Lv2TestHost::run (const std::vector<std::vector<float>>& input, std::vector
 std::map<std::string, std::string> Lv2TestHost::saveState()
 {
     std::map<std::string, std::string> stored;
-    const auto* state = static_cast<const LV2_State_Interface*> (
-        lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+    const auto* state =
+        static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
 
     if (state == nullptr)
         return stored;
@@ -217,16 +222,17 @@ std::map<std::string, std::string> Lv2TestHost::saveState()
         std::map<std::string, std::string>* stored;
     } context { this, &stored };
 
-    const auto store = [] (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t, uint32_t) {
+    const auto store = [] (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t, uint32_t)
+    {
         auto& c = *static_cast<Context*> (handle);
         auto text = std::string (static_cast<const char*> (value), size);
-        if (! text.empty() && text.back() == '\0')
+        if (!text.empty() && text.back() == '\0')
             text.pop_back();
         (*c.stored)[unmapCallback (c.host, key)] = text;
         return LV2_STATE_SUCCESS;
     };
 
-    state->save (lilv_instance_get_handle (instance), store, &context,
-                 LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
+    state->save (lilv_instance_get_handle (instance), store, &context, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
+                 features.data());
     return stored;
 }

@@ -18,7 +18,8 @@ juce::AudioBuffer<float> makeNoise (int channels, int samples)
     return buffer;
 }
 
-bool setLayout (KolvarControlAudioProcessor& processor, const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+bool setLayout (KolvarControlAudioProcessor& processor, const juce::AudioChannelSet& in,
+                const juce::AudioChannelSet& out)
 {
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (in);

@@ -117,7 +117,6 @@ TEST (ParameterSet, StateTreeAfterConstructionCarriesVersionAndSortedChildren)
         ids.add (child.getProperty ("id").toString());
     }
 
-    EXPECT_EQ (ids.joinIntoString (","),
-               "0,1,10,11,12,13,14,15,16,17,18,19,2,20,21,3,4,5,6,7,8,9");
+    EXPECT_EQ (ids.joinIntoString (","), "0,1,10,11,12,13,14,15,16,17,18,19,2,20,21,3,4,5,6,7,8,9");
     EXPECT_EQ ((float) state.getChildWithProperty ("id", "21").getProperty ("value"), 127.0f);
 }

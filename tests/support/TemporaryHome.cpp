@@ -17,7 +17,4 @@ TemporaryHome::~TemporaryHome()
     folder.deleteRecursively();
 }
 
-juce::File TemporaryHome::current()
-{
-    return juce::File (juce::SystemStats::getEnvironmentVariable ("HOME", {}));
-}
+juce::File TemporaryHome::current() { return juce::File (juce::SystemStats::getEnvironmentVariable ("HOME", {})); }
