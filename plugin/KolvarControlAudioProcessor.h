@@ -1,17 +1,20 @@
 #pragma once
 
 #include "editor/EditorChangeListener.h"
+#include "hub/HubConnection.h"
 #include "hub/PvnCommunicationMessageHandler.h"
+#include "plugin/PvnPresetHandler.h"
 #include "plugin/PvnPresetHandlerListener.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-class KolvarControlAudioProcessorEditor;
+class ProcessorChangeListener;
 
 /** One plug-in instance: the unit's front panel as parameters, kept in step with one
     hardware unit through the hub. Audio passes through untouched. */
@@ -24,7 +27,11 @@ class KolvarControlAudioProcessor : public juce::AudioProcessor,
                                     public juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    KolvarControlAudioProcessor();
+    static constexpr uint16_t hubClientId = 7777;
+    static constexpr int gainMeterControlId = 22;
+
+    /** Hosts always get the hub's own port; tests may run a hub elsewhere. */
+    explicit KolvarControlAudioProcessor (int hubPort = HubProtocol::defaultPort);
     ~KolvarControlAudioProcessor() override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (
@@ -58,49 +65,78 @@ public:
     /** Sends the integer value of every parameter to the hub in one message. */
     void sendAllControls();
 
+    /** Registers the open editor for notifications; cleared again by editorClosing. */
+    void editorOpened (ProcessorChangeListener& openedEditor);
+
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
+    PvnPresetHandler& getPresetHandler() noexcept { return *presetHandler; }
+    juce::Value& getHubAddressValue() noexcept { return hubAddressValue; }
+    bool isHubLinkStarted() const { return hubConnection.isStarted(); }
+    bool isHubRegistered() const { return hubConnection.isRegistered(); }
+    std::string getSelectedHardwareName() const;
+    std::map<std::string, uint8_t> getAvailableHardware() const;
+    juce::String getCurrentPresetName() const;
+    bool isPresetModified() const noexcept { return presetModified; }
 
     //==============================================================================
-    // PvnCommunicationMessageHandler: called on the hub link's threads.
+    /** Called on the hub link's receive thread. */
     void handleCommands (std::vector<std::shared_ptr<ICommand>>& commands) override;
+    /** Called on the hub link's send or receive thread. */
     void connectionStateChanged (const int& state) override;
 
-    // EditorChangeListener
     void editorClosing() override;
+    /** Called on the message thread, or on the receive thread when a unit is claimed again. */
     void hardwareSelected (const std::string& name) override;
 
-    // juce::Value::Listener
     void valueChanged (juce::Value& value) override;
 
-    // PvnPresetHandlerListener
     void presetLoaded (const juce::String& name, const std::map<juce::String, int>& values) override;
     void presetLoadStarting() override;
     void presetStateReplaced() override;
     void presetSaved (const juce::String& name) override;
 
-    // juce::AudioProcessorParameter::Listener: called on whichever thread changes a parameter.
+    /** Called on whichever thread changes a parameter. */
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
 
-    // juce::AudioProcessorValueTreeState::Listener: called on whichever thread changes a parameter.
+    /** Called on whichever thread changes a parameter. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
 private:
+    void startStandaloneSession();
+    void startHubLinkIfNeeded();
+    void restartHubLink (const juce::String& address);
+    void restorePresetBookkeeping();
+    void notifyPresetModifiedChanged (bool nowModified);
+
+    void handleAvailableHardware (const std::string& name, uint8_t state);
+    void handleHardwareTarget (const std::string& name, bool success);
+    void handleControlChanged (int controlId, uint16_t value);
+    void handleConnectionToHardwareLost (const std::string& name, uint8_t reclaimed);
+
+    template <typename Callback>
+    void withEditor (Callback&& callback);
+
     juce::Uuid instanceUuid;
     std::atomic<bool> holdingHardware { false };
     std::atomic<bool> shuttingDown { false };
     std::atomic<bool> presetLoading { false };
     std::atomic<bool> presetModified { false };
     juce::Value hubAddressValue;
+    std::unique_ptr<PvnPresetHandler> presetHandler;
+    HubConnection hubConnection;
     std::map<std::string, uint8_t> availableHardware;
     std::map<juce::String, int> presetValues;
     std::vector<juce::String> modifiedParameterIds;
     std::string selectedHardwareName;
     std::string currentPresetName;
-    KolvarControlAudioProcessorEditor* editor = nullptr;
+    ProcessorChangeListener* editor = nullptr;
     juce::CriticalSection editorLock;
     juce::CriticalSection hardwareListLock;
+    juce::CriticalSection presetLock;  // presetValues, modifiedParameterIds, currentPresetName
+    juce::CriticalSection hubLinkLock; // starting, stopping and restarting hubConnection
     juce::AudioProcessorValueTreeState parameters;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (KolvarControlAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KolvarControlAudioProcessor)
 };

@@ -1,4 +1,6 @@
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "support/FreePort.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -87,4 +89,19 @@ TEST (AudioProcessor, GivesItsFixedAnswers)
     EXPECT_EQ (processor->getCurrentProgram(), 0);
     EXPECT_EQ (processor->getProgramName (0), juce::String());
     EXPECT_EQ (processor->getBypassParameter(), nullptr);
+}
+
+TEST (AudioProcessor, StandaloneAppStartsTheLinkEvenWithoutSavedState)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    KolvarControlAudioProcessor standalone (findUnusedLoopbackPort());
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    KolvarControlAudioProcessor hosted (findUnusedLoopbackPort());
+
+    EXPECT_FALSE (standalone.isHubLinkStarted());
+    pumpMessages (20);
+
+    EXPECT_TRUE (standalone.isHubLinkStarted());
+    EXPECT_EQ (standalone.getCurrentPresetName(), "-Init-");
+    EXPECT_FALSE (hosted.isHubLinkStarted());
 }

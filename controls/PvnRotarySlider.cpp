@@ -1,0 +1,74 @@
+#include "controls/PvnRotarySlider.h"
+
+PvnRotarySlider::PvnRotarySlider (KnobType knobType, juce::uint8 controlId, juce::LookAndFeel* lookAndFeelToUse,
+                                  ValueDisplay valueDisplay)
+    : PvnRotarySlider (knobType, controlId, lookAndFeelToUse, std::move (valueDisplay),
+                       KnobGeometry::of (knobType).loadFilmstrip())
+{
+}
+
+PvnRotarySlider::PvnRotarySlider (KnobType knobType, juce::uint8 controlId, juce::LookAndFeel* lookAndFeelToUse,
+                                  ValueDisplay valueDisplay, juce::Image strip)
+    : juce::Slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox),
+      type (knobType),
+      id (controlId),
+      display (std::move (valueDisplay)),
+      filmstrip (std::move (strip)),
+      clickRadius (KnobGeometry::of (knobType).clickRadius)
+{
+    if (lookAndFeelToUse != nullptr && lookAndFeelToUse != &getLookAndFeel())
+        setLookAndFeel (lookAndFeelToUse);
+
+    const auto& geometry = getGeometry();
+
+    for (int i = 0; i < geometry.numDots; ++i)
+        stepPoints.push_back (geometry.getStepPoint (i, filmstrip.getWidth()));
+}
+
+int PvnRotarySlider::getControlValue() const { return (int) getValue(); }
+
+juce::String PvnRotarySlider::getValueText() const
+{
+    const auto index = (int) getValue();
+
+    if (display.hidden != 0 || index < 0 || index > getGeometry().getMaxValue() || index >= (int) display.values.size())
+        return {};
+
+    return juce::String (display.values[(size_t) index], display.decimalPlaces) + " " + display.suffix;
+}
+
+int PvnRotarySlider::getControlId() const { return id; }
+
+juce::String PvnRotarySlider::getTooltip() { return getValueText(); }
+
+void PvnRotarySlider::mouseUp (const juce::MouseEvent& event)
+{
+    if (!event.mouseWasDraggedSinceMouseDown() && getWidth() > 0 && getHeight() > 0)
+    {
+        const auto position = event.getPosition().toFloat();
+        const auto dot = findDotAt ({ position.x / (float) getWidth(), position.y / (float) getHeight() });
+
+        if (dot >= 0)
+            setValue (dot * getGeometry().getDotValueStep(), juce::sendNotificationAsync);
+    }
+
+    juce::Slider::mouseUp (event);
+}
+
+int PvnRotarySlider::findDotAt (juce::Point<float> normalisedPosition) const noexcept
+{
+    for (size_t i = 0; i < stepPoints.size(); ++i)
+        if (stepPoints[i].getDistanceFrom (normalisedPosition) < clickRadius)
+            return (int) i;
+
+    return -1;
+}
+
+int PvnRotarySlider::getFrameIndex() const noexcept { return getGeometry().getFrameForValue (getValue()); }
+
+void PvnRotarySlider::drawFrame (juce::Graphics& g) const
+{
+    const auto frameHeight = getGeometry().frameHeight;
+    g.drawImage (filmstrip, 0, 0, getWidth(), getHeight(), 0, frameHeight * getFrameIndex(), filmstrip.getWidth(),
+                 frameHeight);
+}

@@ -1,0 +1,33 @@
+#include "editor/EditorSize.h"
+
+#include "plugin/AppSettings.h"
+
+EditorSize EditorSize::fromResolution (const juce::String& resolution)
+{
+    const auto percentIndex = resolution.indexOfChar ('%');
+
+    if (percentIndex <= 0)
+        return {};
+
+    const auto scale = (float) resolution.substring (0, percentIndex).getDoubleValue() / 100.0f;
+
+    if (!(scale > 0.0f && scale <= 4.0f))
+        return {};
+
+    return { (int) (scale * (float) baseWidth), (int) (scale * (float) baseHeight) };
+}
+
+EditorSize& getEditorSize()
+{
+    static EditorSize size = []
+    {
+        auto* settings = getAppSettings().getUserSettings();
+        const juce::String resolution =
+            settings != nullptr
+                ? settings->getValue (AppSettingsKeys::windowResolution, AppSettingsKeys::defaultWindowResolution)
+                : juce::String (AppSettingsKeys::defaultWindowResolution);
+        return EditorSize::fromResolution (resolution);
+    }();
+
+    return size;
+}

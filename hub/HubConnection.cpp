@@ -1,0 +1,43 @@
+#include "hub/HubConnection.h"
+
+#include "hub/FrameWriter.h"
+
+HubConnection::HubConnection (PvnCommunicationMessageHandler& handler, int port) : communicator (handler, port) {}
+
+void HubConnection::setHubAddress (const std::string& ipv4Address)
+{
+    communicator.setHubAddress (ipv4Address);
+}
+
+void HubConnection::start (const std::string& name, uint16_t clientId)
+{
+    communicator.start (name, clientId);
+    started = true;
+}
+
+void HubConnection::stop()
+{
+    communicator.stop();
+    started = false;
+}
+
+bool HubConnection::sendControl (uint8_t controlId, uint16_t value)
+{
+    std::array<uint8_t, HubProtocol::controlFrameSize> frame;
+    return communicator.enqueue (frame.data(), writeControlChange (frame.data(), controlId, value));
+}
+
+bool HubConnection::sendHardwareTarget (const std::string& name)
+{
+    std::array<uint8_t, HubProtocol::maxFrameSize> frame;
+    return communicator.enqueue (frame.data(), writeHardwareTarget (frame.data(), name.c_str()));
+}
+
+bool HubConnection::sendControls (const ControlValues& values)
+{
+    if (values.empty())
+        return false;
+
+    std::array<uint8_t, HubProtocol::maxFrameSize> frame;
+    return communicator.enqueue (frame.data(), writeControlDump (frame.data(), values));
+}

@@ -1,0 +1,16 @@
+#include "plugin/PresetFolder.h"
+
+juce::File getPresetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile ("Plovent Pro Audio")
+        .getChildFile ("Kolvar Control");
+}
+
+void ensurePresetFolderExists()
+{
+    const auto folder = getPresetFolder();
+
+    if (folder.getFullPathName().isNotEmpty() && !folder.exists())
+        folder.createDirectory();
+}

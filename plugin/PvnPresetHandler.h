@@ -1,0 +1,54 @@
+#pragma once
+
+#include "plugin/PresetLookup.h"
+#include "plugin/PvnPresetHandlerListener.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+/** The preset store: the built-in "-Init-" preset and every ".pvf" file found in the
+    preset folder and its sub-folders when the store is created.
+
+    Used on the message thread and on the thread on which the host restores state. */
+class PvnPresetHandler
+{
+public:
+    static constexpr const char* initPresetName = "-Init-";
+    static constexpr const char* fileExtension = ".pvf";
+
+    explicit PvnPresetHandler (juce::AudioProcessorValueTreeState& parameterTree);
+
+    void addListener (PvnPresetHandlerListener* listener);
+    void removeListener (PvnPresetHandlerListener* listener);
+
+    /** All preset names: "-Init-" first, then the others without regard to case. */
+    juce::StringArray getPresetNames() const;
+
+    PresetLookup getPreset (const juce::String& name) const;
+
+    /** Applies a preset as one replacement of the parameter state. Unknown names do nothing. */
+    void loadPreset (const juce::String& name);
+
+    /** Writes the current parameter state to a preset file; false when it can't be written. */
+    bool savePreset (const juce::File& file);
+
+    /** The name a preset file gets: its path below the preset folder, without extension. */
+    static juce::String presetNameForFile (const juce::File& file);
+
+private:
+    struct PresetNameOrder
+    {
+        bool operator() (const juce::String& a, const juce::String& b) const;
+    };
+
+    void readPresetFiles();
+
+    juce::AudioProcessorValueTreeState& parameters;
+    std::vector<PvnPresetHandlerListener*> listeners;
+    std::map<juce::String, std::shared_ptr<juce::XmlElement>, PresetNameOrder> presets;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PvnPresetHandler)
+};

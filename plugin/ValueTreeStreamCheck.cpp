@@ -1,0 +1,145 @@
+#include "plugin/ValueTreeStreamCheck.h"
+
+#include <cstring>
+
+namespace
+{
+// A parameter state is two levels deep; anything near this is damaged data.
+constexpr int maximumDepth = 16;
+
+enum ValueMarker : uint8_t
+{
+    markerInt = 1,
+    markerBoolTrue = 2,
+    markerBoolFalse = 3,
+    markerDouble = 4,
+    markerString = 5,
+    markerInt64 = 6,
+    markerArray = 7
+};
+} // namespace
+
+size_t ValueTreeStreamCheck::measureTree (const uint8_t* data, size_t size)
+{
+    ValueTreeStreamCheck check (data, size);
+    return check.tree (0) ? check.position : 0;
+}
+
+ValueTreeStreamCheck::ValueTreeStreamCheck (const uint8_t* d, size_t s)
+    : data (d),
+      size (s)
+{
+}
+
+bool ValueTreeStreamCheck::skip (size_t count)
+{
+    if (count > size - position)
+        return false;
+
+    position += count;
+    return true;
+}
+
+bool ValueTreeStreamCheck::string()
+{
+    const auto* end = static_cast<const uint8_t*> (std::memchr (data + position, 0, size - position));
+    return end != nullptr && skip ((size_t) (end - (data + position)) + 1);
+}
+
+bool ValueTreeStreamCheck::compressedInt (int& result)
+{
+    if (!skip (1))
+        return false;
+
+    const auto sizeByte = data[position - 1];
+    const auto numBytes = (size_t) (sizeByte & 0x7f);
+
+    if (numBytes > 4 || !skip (numBytes))
+        return false;
+
+    uint32_t magnitude = 0;
+    for (size_t i = 0; i < numBytes; ++i)
+        magnitude |= (uint32_t) data[position - numBytes + i] << (8 * i);
+
+    result = (sizeByte & 0x80) != 0 ? -(int) magnitude : (int) magnitude;
+    return true;
+}
+
+bool ValueTreeStreamCheck::value (int depth)
+{
+    int numBytes = 0;
+    if (!compressedInt (numBytes) || numBytes < 0 || (size_t) numBytes > size - position)
+        return false;
+
+    if (numBytes == 0)
+        return true;
+
+    const auto end = position + (size_t) numBytes;
+    const auto marker = data[position++];
+    const auto payload = end - position;
+
+    switch (marker)
+    {
+        case markerInt:
+            return payload == 4 && skip (payload);
+        case markerBoolTrue:
+        case markerBoolFalse:
+            return payload == 0;
+        case markerDouble:
+        case markerInt64:
+            return payload == 8 && skip (payload);
+        case markerArray:
+            return array (depth, end);
+        default:
+            return skip (payload);
+    }
+}
+
+bool ValueTreeStreamCheck::array (int depth, size_t end)
+{
+    int count = 0;
+    if (depth >= maximumDepth || !compressedInt (count) || count < 0 || (size_t) count > end - position)
+        return false;
+
+    for (int i = 0; i < count; ++i)
+        if (!value (depth + 1) || position > end)
+            return false;
+
+    return position == end;
+}
+
+bool ValueTreeStreamCheck::property (int depth)
+{
+    if (position >= size)
+        return false;
+
+    // The library's reader skips the value of a property without a name.
+    if (data[position] == 0)
+        return skip (1);
+
+    return string() && value (depth);
+}
+
+bool ValueTreeStreamCheck::tree (int depth)
+{
+    if (depth > maximumDepth || position >= size || data[position] == 0 || !string())
+        return false;
+
+    int numProperties = 0;
+    if (!compressedInt (numProperties) || numProperties < 0 || (size_t) numProperties > size - position)
+        return false;
+
+    for (int i = 0; i < numProperties; ++i)
+        if (!property (depth))
+            return false;
+
+    int numChildren = 0;
+    if (!compressedInt (numChildren) || numChildren < 0 || (size_t) numChildren > size - position)
+        return false;
+
+    for (int i = 0; i < numChildren; ++i)
+        if (!tree (depth + 1))
+            return false;
+
+    return true;
+}

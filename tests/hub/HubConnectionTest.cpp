@@ -1,0 +1,115 @@
+#include "RecordingHandler.h"
+
+#include "hub/HubConnection.h"
+#include "kolvar-hub/HubSimulator.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+const std::string instanceName = "7c9e6679742540de944be07fc1f90ae7";
+
+HubSimulator::Options simulatorOptions()
+{
+    HubSimulator::Options options;
+    options.port = 0;
+    options.unitNames = HubSimulator::makeUnitNames (3);
+    options.meterHz = 20;
+    return options;
+}
+} // namespace
+
+class HubConnectionTest : public ::testing::Test
+{
+protected:
+    HubConnectionTest()
+    {
+        hub.start();
+        connection = std::make_unique<HubConnection> (handler, hub.getPort());
+    }
+
+    void startRegistered()
+    {
+        connection->start (instanceName, 7777);
+        ASSERT_TRUE (handler.waitForStates (1, 4s));
+        ASSERT_TRUE (connection->isRegistered());
+    }
+
+    HubSimulator hub { simulatorOptions() };
+    RecordingHandler handler;
+    std::unique_ptr<HubConnection> connection;
+};
+
+TEST_F (HubConnectionTest, ClaimsAUnitAndKeepsItsControlsInStepBothWays)
+{
+    EXPECT_FALSE (connection->isStarted());
+    startRegistered();
+    EXPECT_TRUE (connection->isStarted());
+    ASSERT_TRUE (handler.waitForCommand ("AHWL 'Kolvar-003' 1", 2s));
+
+    ASSERT_TRUE (connection->sendHardwareTarget ("Kolvar-002"));
+    ASSERT_TRUE (handler.waitForCommand ("HATG 'Kolvar-002' 1", 2s));
+    ASSERT_TRUE (hub.waitForHolder ("Kolvar-002", instanceName, 2s));
+
+    ControlValues values;
+
+    for (int id = 0; id < 22; ++id)
+        values[uint8_t (id)] = int16_t (id % 3);
+
+    values[21] = 255;
+    ASSERT_TRUE (connection->sendControls (values));
+    ASSERT_TRUE (hub.waitForControl ("Kolvar-002", 21, 255, 2s));
+
+    for (const auto& [id, value] : values)
+        EXPECT_EQ (hub.findUnit ("Kolvar-002")->controls[id], value) << "control " << int (id);
+
+    ASSERT_TRUE (connection->sendControl (18, 12));
+    EXPECT_TRUE (hub.waitForControl ("Kolvar-002", 18, 12, 2s));
+
+    ASSERT_TRUE (hub.moveControl ("Kolvar-002", 16, 4));
+    EXPECT_TRUE (handler.waitForCommand ("CTRL 16=4", 2s)) << "a control moved on the unit comes back";
+
+    const auto meterReadings = [&]
+    {
+        const auto commands = handler.getCommands();
+        return std::count_if (commands.begin(), commands.end(),
+                              [] (const std::string& c) { return c.rfind ("CTRL 22=", 0) == 0; });
+    };
+    EXPECT_TRUE (hub.waitUntil ([&] { return meterReadings() >= 3; }, 2s)) << "meter readings arrive as control 22";
+
+    connection->stop();
+    EXPECT_FALSE (connection->isStarted());
+    EXPECT_TRUE (hub.waitForHolder ("Kolvar-002", "", 2s)) << "the unit is free once the instance has gone";
+}
+
+TEST_F (HubConnectionTest, SendsOnlyWhatItCan)
+{
+    EXPECT_FALSE (connection->sendControl (1, 1)) << "not started";
+    EXPECT_FALSE (connection->sendHardwareTarget ("Kolvar-001"));
+
+    startRegistered();
+    EXPECT_FALSE (connection->sendHardwareTarget (std::string (44, 'k'))) << "too long for a claim";
+    EXPECT_FALSE (connection->sendControls ({})) << "an empty map is not sent";
+
+    ASSERT_TRUE (connection->sendHardwareTarget ("Kolvar-404"));
+    EXPECT_TRUE (handler.waitForCommand ("HATG 'Kolvar-404' 0", 2s));
+}
+
+TEST_F (HubConnectionTest, ReconnectsAfterTheHubDropsItAndClaimsAgain)
+{
+    startRegistered();
+    ASSERT_TRUE (connection->sendHardwareTarget ("Kolvar-001"));
+    ASSERT_TRUE (hub.waitForHolder ("Kolvar-001", instanceName, 2s));
+
+    hub.dropAllConnections();
+    ASSERT_TRUE (handler.waitForStates (2, 2s));
+    EXPECT_EQ (handler.getStates(), (std::vector<int> { 1, 0 }));
+    EXPECT_TRUE (hub.waitForHolder ("Kolvar-001", "", 2s));
+
+    ASSERT_TRUE (handler.waitForStates (3, 8s));
+    EXPECT_EQ (handler.getStates(), (std::vector<int> { 1, 0, 1 }));
+    ASSERT_TRUE (connection->sendHardwareTarget ("Kolvar-001"));
+    EXPECT_TRUE (hub.waitForHolder ("Kolvar-001", instanceName, 2s));
+}

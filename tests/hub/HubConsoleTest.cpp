@@ -1,0 +1,115 @@
+#include "kolvar-hub/HubCommandLine.h"
+#include "kolvar-hub/HubConsole.h"
+#include "kolvar-hub/HubSimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace
+{
+HubSimulator::Options twoUnits()
+{
+    HubSimulator::Options options;
+    options.port = 0;
+    options.unitNames = HubSimulator::makeUnitNames (2);
+    return options;
+}
+} // namespace
+
+TEST (HubConsole, CommandsActOnTheUnitsAsTheHardwareWould)
+{
+    HubSimulator hub (twoUnits());
+    hub.start();
+    std::ostringstream output;
+    HubConsole console (hub, output);
+
+    struct Step
+    {
+        const char* line;
+        const char* printed;
+    };
+
+    const Step steps[] = {
+        { "set 2 21 200", "done: set control 21 of Kolvar-002 to 200" },
+        { "set Kolvar-001 3 1", "done: set control 3 of Kolvar-001 to 1" },
+        { "set Kolvar-001 22 1", "not possible: set control 22 of Kolvar-001 to 1" },
+        { "set 1 three 1", "usage: set UNIT CONTROL VALUE" },
+        { "disconnect 1", "done: unplug Kolvar-001" },
+        { "list", "  1  Kolvar-001  unplugged  meter 0\n     controls 0 0 0 1 0" },
+        { "reconnect Kolvar-001", "done: plug in Kolvar-001" },
+        { "reconnect Kolvar-001", "not possible: plug in Kolvar-001" },
+        { "add Studio-A01", "done: add Studio-A01" },
+        { "remove 2", "done: remove Kolvar-002" },
+        { "list", "  2  Studio-A01  free" },
+        { "clients", "no clients" },
+        { "help", "move a control on a unit" },
+        { "frobnicate", "unknown command 'frobnicate'" },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.line);
+        output.str ({});
+        EXPECT_TRUE (console.execute (step.line));
+        EXPECT_NE (output.str().find (step.printed), std::string::npos) << output.str();
+    }
+
+    EXPECT_EQ (hub.findUnit ("Kolvar-001")->controls[3], 1);
+    EXPECT_FALSE (hub.findUnit ("Kolvar-002").has_value());
+    EXPECT_TRUE (console.execute (""));
+    EXPECT_FALSE (console.execute ("quit"));
+}
+
+TEST (HubCommandLine, OptionsAndTheirChecks)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        std::vector<std::string> units;
+        int port;
+        bool valid;
+    };
+
+    const Case cases[] = {
+        { {}, { "Kolvar-001", "Kolvar-002" }, 33017, true },
+        { { "--units", "3", "--trace" }, { "Kolvar-001", "Kolvar-002", "Kolvar-003" }, 33017, true },
+        { { "--unit", "Studio-A01", "--unit", "Studio-B02" }, { "Studio-A01", "Studio-B02" }, 33017, true },
+        { { "--unit", "Studio-A01", "--units", "1" }, { "Studio-A01", "Kolvar-001" }, 33017, true },
+        { { "--units", "0", "--port", "0" }, {}, 0, true },
+        { { "--port", "65536" }, {}, 0, false },
+        { { "--port", "1.5" }, {}, 0, false },
+        { { "--units", "-1" }, {}, 0, false },
+        { { "--meter-hz", "fast" }, {}, 0, false },
+        { { "--unit", std::string (65, 'u') }, {}, 0, false },
+        { { "--bind" }, {}, 0, false },
+        { { "--frobnicate" }, {}, 0, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto commandLine = HubCommandLine::parse (c.arguments);
+        SCOPED_TRACE (c.arguments.empty() ? "no arguments" : c.arguments.front());
+        EXPECT_EQ (commandLine.error.empty(), c.valid) << commandLine.error;
+
+        if (c.valid)
+        {
+            EXPECT_EQ (commandLine.hub.unitNames, c.units);
+            EXPECT_EQ (commandLine.hub.port, c.port);
+        }
+    }
+
+    const auto service = HubCommandLine::parse ({ "--bind", "0.0.0.0", "--meter-hz", "12.5", "--no-console",
+                                                  "--exit-on-eof", "--trace" });
+    EXPECT_EQ (service.hub.bindAddress, "0.0.0.0");
+    EXPECT_DOUBLE_EQ (service.hub.meterHz, 12.5);
+    EXPECT_FALSE (service.console);
+    EXPECT_TRUE (service.exitOnEof);
+    EXPECT_TRUE (service.trace);
+
+    const auto defaults = HubCommandLine::parse ({});
+    EXPECT_EQ (defaults.hub.bindAddress, "127.0.0.1");
+    EXPECT_TRUE (defaults.console);
+    EXPECT_FALSE (defaults.exitOnEof);
+    EXPECT_FALSE (defaults.trace);
+}

@@ -1,0 +1,66 @@
+#include "HubTestFrames.h"
+
+#include <sstream>
+
+namespace HubTestFrames
+{
+Bytes fromHex (const std::string& hex)
+{
+    std::istringstream text (hex);
+    Bytes bytes;
+    unsigned int value = 0;
+
+    while (text >> std::hex >> value)
+        bytes.push_back (static_cast<uint8_t> (value));
+
+    return bytes;
+}
+
+Bytes zeros (size_t count)
+{
+    return Bytes (count, 0);
+}
+
+Bytes concat (const std::vector<Bytes>& parts)
+{
+    Bytes bytes;
+
+    for (const auto& part : parts)
+        bytes.insert (bytes.end(), part.begin(), part.end());
+
+    return bytes;
+}
+
+Bytes subMessage (const std::string& tag, const Bytes& payload, uint8_t marker)
+{
+    const auto length = 7 + payload.size();
+    Bytes bytes { uint8_t (length & 0xFF), uint8_t (length >> 8) };
+    bytes.insert (bytes.end(), tag.begin(), tag.end());
+    bytes.push_back (marker);
+    bytes.insert (bytes.end(), payload.begin(), payload.end());
+    return bytes;
+}
+
+Bytes namePayload (const std::string& name, const Bytes& trailing)
+{
+    Bytes bytes { uint8_t (name.size()) };
+    bytes.insert (bytes.end(), name.begin(), name.end());
+    bytes.insert (bytes.end(), trailing.begin(), trailing.end());
+    return bytes;
+}
+
+Bytes frame (const std::vector<Bytes>& subMessages, int count)
+{
+    const auto body = concat (subMessages);
+    Bytes bytes { 0x23, 0x3D, 0x01, uint8_t (body.size() & 0xFF), uint8_t (body.size() >> 8),
+                  uint8_t (count < 0 ? subMessages.size() : size_t (count)) };
+    bytes.resize (18, 0);
+    bytes.insert (bytes.end(), body.begin(), body.end());
+    return bytes;
+}
+
+std::string repeatedName (char character, size_t length)
+{
+    return std::string (length, character);
+}
+} // namespace HubTestFrames

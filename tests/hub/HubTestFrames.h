@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/** Byte builders for hand-made, possibly malformed, hub frames. */
+namespace HubTestFrames
+{
+using Bytes = std::vector<uint8_t>;
+
+/** "23 3D 01" → { 0x23, 0x3D, 0x01 }. */
+Bytes fromHex (const std::string& hex);
+
+Bytes zeros (size_t count);
+Bytes concat (const std::vector<Bytes>& parts);
+
+/** A sub-message whose length field counts its 7-byte head and the payload. */
+Bytes subMessage (const std::string& tag, const Bytes& payload, uint8_t marker = 1);
+
+/** A name payload: length byte, name bytes, then the trailing bytes. */
+Bytes namePayload (const std::string& name, const Bytes& trailing);
+
+/** The 18-byte header, then the sub-messages; the count defaults to their number. */
+Bytes frame (const std::vector<Bytes>& subMessages, int count = -1);
+
+std::string repeatedName (char character, size_t length);
+} // namespace HubTestFrames

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "HubTestFrames.h"
+#include "kolvar-hub/HubFrameReader.h"
+
+#include <Poco/Net/PollSet.h>
+#include <Poco/Net/ServerSocket.h>
+#include <Poco/Net/StreamSocket.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+/** A bare hub on a loopback port for communicator tests: it accepts one connection at a time,
+    records every read with its arrival time, decodes the frames it gets, and answers only as
+    the test tells it to.
+*/
+class RawTestHub
+{
+public:
+    using Clock = std::chrono::steady_clock;
+    using Message = HubFrameReader::Message;
+
+    struct Read
+    {
+        HubTestFrames::Bytes bytes;
+        Clock::time_point time;
+        int connection;
+    };
+
+    struct Received
+    {
+        Message message;
+        Clock::time_point time;
+        int connection;
+    };
+
+    /** Called on the hub's thread with each message received. */
+    using Responder = std::function<void (RawTestHub& hub, const Message& message)>;
+
+    /** Listens on the loopback port given, or on a free one for 0. */
+    explicit RawTestHub (int port = 0);
+    ~RawTestHub();
+
+    int getPort() const noexcept { return port; }
+
+    void setResponder (Responder responder);
+    /** Answers every "PLUG" with the same name and client id. */
+    void echoRegistrations();
+
+    /** Sends bytes in one write to the current connection. */
+    void send (const HubTestFrames::Bytes& bytes);
+    /** Sends a "PLUG" echo with that name and id. */
+    void sendRegistration (const std::string& name, uint16_t clientId);
+    /** Closes the current connection from the hub's side. */
+    void closeConnection();
+
+    int getNumConnections() const;
+    std::vector<Clock::time_point> getConnectionTimes() const;
+    std::vector<Read> getReads() const;
+    std::vector<Received> getMessages (const std::string& tag) const;
+
+    bool waitForConnections (int count, std::chrono::milliseconds timeout) const;
+    bool waitForMessages (const std::string& tag, size_t count, std::chrono::milliseconds timeout) const;
+    bool waitForReads (size_t count, std::chrono::milliseconds timeout) const;
+    bool waitForDisconnection (std::chrono::milliseconds timeout) const;
+
+private:
+    void serve();
+    void accept();
+    void readConnection (const Poco::Net::Socket& ready);
+    bool waitUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout) const;
+
+    Poco::Net::ServerSocket server;
+    Poco::Net::PollSet pollSet;
+    int port = 0;
+
+    mutable std::mutex lock;
+    mutable std::condition_variable changed;
+    Poco::Net::StreamSocket connection; // guarded by lock
+    bool connected = false;
+    HubFrameReader reader;
+    Responder responder;
+    std::vector<Clock::time_point> connectionTimes;
+    std::vector<Read> reads;
+    std::vector<Received> messages;
+
+    std::atomic<bool> stopping { false };
+    std::thread thread;
+};

@@ -1,0 +1,184 @@
+#include "plugin/KolvarControlAudioProcessor.h"
+#include "plugin/PresetFolder.h"
+#include "support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** Records the preset store's notifications in the order they arrive. */
+struct RecordingPresetListener : public PvnPresetHandlerListener
+{
+    void presetLoaded (const juce::String& name, const std::map<juce::String, int>& v) override
+    {
+        events.add ("loaded " + name);
+        values = v;
+    }
+    void presetLoadStarting() override { events.add ("starting"); }
+    void presetStateReplaced() override { events.add ("replaced"); }
+    void presetSaved (const juce::String& name) override { events.add ("saved " + name); }
+
+    juce::StringArray events;
+    std::map<juce::String, int> values;
+};
+
+const char* presetXml (int threshold)
+{
+    static juce::String text;
+    text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Parameters version=\"1.2.2\">\n"
+           "  <PARAM id=\"21\" value=\"" +
+           juce::String (threshold) +
+           ".0\"/>\n  <PARAM id=\"5\" value=\" -1.9x\"/>\n"
+           "  <PARAM id=\"5\" value=\"1.0\"/>\n  <PARAM value=\"3\"/>\n</Parameters>\n";
+    return text.toRawUTF8();
+}
+
+class PresetHandlerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { getPresetFolder().deleteRecursively(); }
+    void TearDown() override { getPresetFolder().deleteRecursively(); }
+
+    static void writePreset (const juce::String& relativePath, const juce::String& content)
+    {
+        const auto file = getPresetFolder().getChildFile (relativePath);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText (content));
+    }
+};
+} // namespace
+
+TEST_F (PresetHandlerTest, CreatesTheFolderUnderDocuments)
+{
+    ASSERT_FALSE (getPresetFolder().exists());
+    KolvarControlAudioProcessor processor;
+
+    EXPECT_TRUE (getPresetFolder().isDirectory());
+    EXPECT_EQ (getPresetFolder(), TemporaryHome::current().getChildFile ("Documents/Plovent Pro Audio/Kolvar Control"));
+}
+
+TEST_F (PresetHandlerTest, ListsInitFirstThenFilesOfAnyDepthWithoutRegardToCase)
+{
+    writePreset ("Drums.pvf", presetXml (10));
+    writePreset ("bass.pvf", presetXml (20));
+    writePreset ("Vocals/Soft Lead.pvf", presetXml (30));
+    writePreset ("Factory/Keys/Deep/Pad.pvf", presetXml (40));
+    writePreset ("Broken.pvf", "<Parameters><PARAM id=");
+    writePreset ("Notes.txt", presetXml (50));
+    writePreset ("-Init-.pvf", presetXml (60));
+
+    KolvarControlAudioProcessor processor;
+    const auto names = processor.getPresetHandler().getPresetNames();
+
+    EXPECT_EQ (names.joinIntoString ("|"), "-Init-|bass|Drums|Factory/Keys/Deep/Pad|Vocals/Soft Lead");
+    EXPECT_EQ (processor.getPresetHandler().getPreset ("-Init-").values.at ("21"), 127);
+    EXPECT_EQ (processor.getPresetHandler().getPreset ("vocals/soft lead").values.at ("21"), 30);
+}
+
+TEST_F (PresetHandlerTest, ReadsValuesAsIntegersFirstIdentifierWins)
+{
+    writePreset ("Odd.pvf", presetXml (127));
+    KolvarControlAudioProcessor processor;
+
+    const auto lookup = processor.getPresetHandler().getPreset ("Odd");
+    ASSERT_TRUE (lookup.found);
+    EXPECT_EQ (lookup.values.at ("21"), 127);
+    EXPECT_EQ (lookup.values.at ("5"), -1);
+    EXPECT_EQ (lookup.values.at (""), 3);
+
+    EXPECT_FALSE (processor.getPresetHandler().getPreset ("Missing").found);
+}
+
+TEST_F (PresetHandlerTest, InitHoldsTheDefaultsAndLeavesNoVersionBehind)
+{
+    KolvarControlAudioProcessor processor;
+    auto& tree = processor.getParameterTree();
+    tree.getParameter ("21")->setValueNotifyingHost (0.0f);
+    tree.getParameter ("0")->setValueNotifyingHost (1.0f);
+
+    RecordingPresetListener listener;
+    processor.getPresetHandler().addListener (&listener);
+    processor.getPresetHandler().loadPreset ("-Init-");
+
+    EXPECT_EQ (listener.events.joinIntoString (","), "starting,replaced,loaded -Init-");
+    EXPECT_EQ (listener.values.size(), 22u);
+    EXPECT_EQ (listener.values.at ("14"), 6);
+    EXPECT_EQ (*tree.getRawParameterValue ("21"), 127.0f);
+    EXPECT_EQ (*tree.getRawParameterValue ("0"), 0.0f);
+    EXPECT_FALSE (tree.copyState().hasProperty ("version"));
+    EXPECT_EQ (processor.getCurrentPresetName(), "-Init-");
+
+    listener.events.clear();
+    processor.getPresetHandler().loadPreset ("No Such Preset");
+    EXPECT_TRUE (listener.events.isEmpty());
+    processor.getPresetHandler().removeListener (&listener);
+}
+
+TEST_F (PresetHandlerTest, SavesReadableFilesAndReplacesTheEntryAtOnce)
+{
+    KolvarControlAudioProcessor processor;
+    auto& presets = processor.getPresetHandler();
+    processor.getParameterTree().getParameter ("18")->setValueNotifyingHost (0.5f);
+
+    RecordingPresetListener listener;
+    presets.addListener (&listener);
+
+    const auto file = getPresetFolder().getChildFile ("Mix/Glue.pvf");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (presets.savePreset (file));
+
+    EXPECT_EQ (listener.events.joinIntoString (","), "saved Mix/Glue");
+    EXPECT_EQ (processor.getCurrentPresetName(), "Mix/Glue");
+    EXPECT_TRUE (presets.getPresetNames().contains ("Mix/Glue"));
+    EXPECT_EQ (presets.getPreset ("Mix/Glue").values.at ("18"), 6);
+
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (
+        text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Parameters version=\"1.2.2\">\r\n"));
+    EXPECT_TRUE (text.contains ("<PARAM id=\"18\" value=\"6.0\"/>"));
+
+    processor.getParameterTree().getParameter ("18")->setValueNotifyingHost (1.0f);
+    ASSERT_TRUE (presets.savePreset (file));
+    EXPECT_EQ (presets.getPreset ("Mix/Glue").values.at ("18"), 12);
+
+    ASSERT_TRUE (presets.savePreset (getPresetFolder().getChildFile ("-Init-.pvf")));
+    EXPECT_EQ (presets.getPreset ("-Init-").values.at ("18"), 12);
+    EXPECT_EQ (presets.getPresetNames()[0], "-Init-");
+    presets.removeListener (&listener);
+}
+
+TEST_F (PresetHandlerTest, FailedSaveReportsFalseAndChangesNothing)
+{
+    KolvarControlAudioProcessor processor;
+    auto& presets = processor.getPresetHandler();
+    RecordingPresetListener listener;
+    presets.addListener (&listener);
+
+    const auto blocker = getPresetFolder().getChildFile ("NotAFolder");
+    ASSERT_TRUE (blocker.replaceWithText ("a file where a folder should be"));
+    const auto before = presets.getPresetNames();
+
+    EXPECT_FALSE (presets.savePreset (blocker.getChildFile ("Lost.pvf")));
+    EXPECT_TRUE (listener.events.isEmpty());
+    EXPECT_EQ (presets.getPresetNames(), before);
+    EXPECT_EQ (processor.getCurrentPresetName(), juce::String());
+    presets.removeListener (&listener);
+}
+
+TEST (PresetNames, DerivedFromThePathBelowThePresetFolder)
+{
+    const auto folder = getPresetFolder().getFullPathName();
+    const struct
+    {
+        juce::String path;
+        const char* name;
+    } cases[] = {
+        { folder + "/Lead.pvf", "Lead" },
+        { folder + "/Vocals/Soft Lead.pvf", "Vocals/Soft Lead" },
+        { folder + "\\Win\\Style.pvf", "Win/Style" },
+        { "/elsewhere/Loose.pvf", "elsewhere/Loose" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (PvnPresetHandler::presetNameForFile (juce::File (c.path)), c.name) << c.path;
+}

@@ -1,0 +1,137 @@
+// The processor against the hub simulator: claims, control traffic both ways, and a hub
+// that goes away and comes back.
+
+#include "kolvar-hub/HubSimulator.h"
+#include "plugin/KolvarControlAudioProcessor.h"
+#include "support/RecordingEditor.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+HubSimulator::Options hubOptions (int port)
+{
+    HubSimulator::Options options;
+    options.port = port;
+    options.unitNames = HubSimulator::makeUnitNames (3);
+    options.meterHz = 0;
+    return options;
+}
+
+void setParameter (KolvarControlAudioProcessor& processor, const char* id, float realValue)
+{
+    auto* parameter = processor.getParameterTree().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
+}
+
+float valueOf (KolvarControlAudioProcessor& processor, const char* id)
+{
+    return *processor.getParameterTree().getRawParameterValue (id);
+}
+
+bool unitMatches (const HubSimulator& hub, const std::string& unit, KolvarControlAudioProcessor& processor)
+{
+    const auto found = hub.findUnit (unit);
+    if (!found)
+        return false;
+
+    for (int id = 0; id < 22; ++id)
+        if (found->controls[(size_t) id] != (uint16_t) valueOf (processor, juce::String (id).toRawUTF8()))
+            return false;
+
+    return true;
+}
+
+bool waitFor (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 1000 && !condition(); ++i)
+        std::this_thread::sleep_for (5ms);
+    return condition();
+}
+
+void startLink (KolvarControlAudioProcessor& processor)
+{
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+}
+} // namespace
+
+TEST (SimulatedHub, PickedUnitTakesThePluginsValuesAndFollowsTheHardware)
+{
+    HubSimulator hub (hubOptions (0));
+    hub.start();
+
+    KolvarControlAudioProcessor processor (hub.getPort());
+    setParameter (processor, "16", 5.0f);
+    setParameter (processor, "10", 2.0f);
+    startLink (processor);
+    ASSERT_TRUE (hub.waitForRegisteredClients (1, 3s));
+
+    processor.hardwareSelected ("Kolvar-003");
+    ASSERT_TRUE (hub.waitUntil ([&] { return unitMatches (hub, "Kolvar-003", processor); }, 3s));
+    EXPECT_EQ (processor.getSelectedHardwareName(), "Kolvar-003");
+
+    setParameter (processor, "21", 40.0f);
+    ASSERT_TRUE (hub.waitForControl ("Kolvar-003", 21, 40, 3s));
+
+    ASSERT_TRUE (hub.moveControl ("Kolvar-003", 18, 9));
+    ASSERT_TRUE (hub.waitUntil ([&] { return valueOf (processor, "18") == 9.0f; }, 3s));
+}
+
+TEST (SimulatedHub, RestartedHubGetsTheUnitBackWithThePluginsValues)
+{
+    auto hub = std::make_unique<HubSimulator> (hubOptions (0));
+    hub->start();
+    const auto port = hub->getPort();
+
+    KolvarControlAudioProcessor processor (port);
+    RecordingEditor editor;
+    processor.editorOpened (editor);
+    setParameter (processor, "14", 11.0f);
+    startLink (processor);
+    ASSERT_TRUE (hub->waitForRegisteredClients (1, 3s));
+    processor.hardwareSelected ("Kolvar-001");
+    ASSERT_TRUE (hub->waitForControl ("Kolvar-001", 14, 11, 3s));
+
+    hub.reset();
+    ASSERT_TRUE (waitFor ([&] { return editor.contains ("status 0"); }));
+    EXPECT_EQ (processor.getSelectedHardwareName(), "Kolvar-001");
+    EXPECT_FALSE (processor.isHubRegistered());
+
+    hub = std::make_unique<HubSimulator> (hubOptions (port));
+    hub->start();
+    ASSERT_TRUE (hub->waitForRegisteredClients (1, 5s));
+    ASSERT_TRUE (hub->waitUntil ([&] { return unitMatches (*hub, "Kolvar-001", processor); }, 5s));
+
+    const auto holder = hub->findUnit ("Kolvar-001")->holder;
+    EXPECT_NE (holder, 0);
+    processor.editorClosing();
+}
+
+TEST (SimulatedHub, DestroyingAnInstanceWhileTheHubTalksIsQuiet)
+{
+    auto options = hubOptions (0);
+    options.meterHz = 2000;
+    HubSimulator hub (options);
+    hub.start();
+
+    for (int round = 0; round < 5; ++round)
+    {
+        RecordingEditor editor;
+        auto processor = std::make_unique<KolvarControlAudioProcessor> (hub.getPort());
+        processor->editorOpened (editor);
+        startLink (*processor);
+        processor->hardwareSelected ("Kolvar-002");
+
+        // Wait until the processor has registered, claimed and is hearing meter readings.
+        for (int i = 0; i < 300 && editor.getEvents().size() < 20; ++i)
+            std::this_thread::sleep_for (5ms);
+
+        processor->hardwareSelected ("Kolvar-002");
+        processor.reset();
+    }
+
+    SUCCEED();
+}
