@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
-# Installs, builds, and opens the Kolvar Control standalone app.
+# Installs, builds, then starts the hub simulator with three virtual Kolvar units and opens
+# the Kolvar Control standalone app connected to it. The hub's console stays in this
+# terminal: type 'help' for its commands, e.g. 'set 1 21 200' moves the threshold of
+# Kolvar-001 as if turned on the hardware; 'quit' stops the hub and closes the app.
+# Without a display, the app runs on a virtual one and a screenshot is written instead.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 bash "$root/tools/build.sh"
 
-app="$root/build/KolvarControl_artefacts/Release/Standalone/Kolvar Control"
+artefacts="$root/build/KolvarControl_artefacts/Release"
+app="$artefacts/Standalone/Kolvar Control"
+hub="$root/build/tools/kolvar-hub/kolvar-hub"
 
-if [ -z "${DISPLAY:-}" ]; then
-    echo "run: no display found (DISPLAY is not set). Run this command from a desktop session." >&2
-    exit 1
+if [ -n "${DISPLAY:-}" ]; then
+    "$app" &
+    app_pid=$!
+    trap 'kill "$app_pid" 2>/dev/null || true' EXIT
+    echo "run: Kolvar Control is open; pick a unit in its hardware selector."
+    "$hub" --units 3
+    exit 0
 fi
 
-exec "$app"
+screenshot="$root/build/kolvar-control-screenshot.png"
+echo "run: no display found (DISPLAY is not set), so the app runs on a virtual display"
+echo "run: and a screenshot of the connected editor is written to $screenshot"
+xvfb-run -a -s "-screen 0 1600x600x24" bash "$root/tools/run-headless.sh" "$hub" "$app" "$screenshot"

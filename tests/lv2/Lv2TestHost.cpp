@@ -236,3 +236,54 @@ std::map<std::string, std::string> Lv2TestHost::saveState()
                  features.data());
     return stored;
 }
+
+bool Lv2TestHost::restoreState (const std::map<std::string, std::string>& properties)
+{
+    const auto* state = static_cast<const LV2_State_Interface*> (
+        lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+
+    if (state == nullptr)
+        return false;
+
+    struct Context
+    {
+        Lv2TestHost* host;
+        const std::map<std::string, std::string>* properties;
+    } context { this, &properties };
+
+    const auto retrieve = [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
+                              uint32_t* flags) -> const void* {
+        auto& c = *static_cast<Context*> (handle);
+        const auto found = c.properties->find (unmapCallback (c.host, key));
+
+        if (found == c.properties->end())
+            return nullptr;
+
+        *size = found->second.size() + 1;
+        *type = c.host->map (LV2_ATOM__String);
+        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+        return found->second.c_str();
+    };
+
+    return state->restore (lilv_instance_get_handle (instance), retrieve, &context, 0, features.data())
+           == LV2_STATE_SUCCESS;
+}
+
+bool Lv2TestHost::saveStateToFolder (const std::string& folder)
+{
+    const auto noPortValues = [] (const char*, void*, uint32_t* size, uint32_t* type) -> const void* {
+        *size = 0;
+        *type = 0;
+        return nullptr;
+    };
+
+    auto* state = lilv_state_new_from_instance (plugin, instance, &uridMap, nullptr, nullptr, nullptr, nullptr,
+                                                noPortValues, nullptr, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
+                                                features.data());
+    if (state == nullptr)
+        return false;
+
+    const auto result = lilv_state_save (world, &uridMap, &uridUnmap, state, nullptr, folder.c_str(), "state.ttl");
+    lilv_state_free (state);
+    return result == 0;
+}

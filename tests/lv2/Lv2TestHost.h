@@ -41,6 +41,12 @@ public:
     /** The plug-in's saved state, keyed by property URI, values as text. */
     std::map<std::string, std::string> saveState();
 
+    /** Hands the plug-in a state of text properties, keyed by property URI. */
+    bool restoreState (const std::map<std::string, std::string>& properties);
+
+    /** Saves the plug-in's state as a state folder (manifest.ttl, state.ttl), as hosts do. */
+    bool saveStateToFolder (const std::string& folder);
+
     LV2_URID map (const std::string& uri);
 
 private:

@@ -1,0 +1,110 @@
+// The LV2 bundle in a real host: jalv on a JACK server with the dummy driver, talking to the
+// hub simulator on the hub's own port.
+
+#include "JackAudioProbe.h"
+#include "Lv2TestHost.h"
+#include "SpawnedProcess.h"
+#include "kolvar-hub/HubSimulator.h"
+#include "plugin/KolvarControlAudioProcessor.h"
+#include "support/FreePort.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+const std::string pluginUri = KOLVAR_LV2_URI;
+const std::string serverName = "kolvar-test-" + std::to_string (getpid());
+const std::string unit = "Kolvar-002";
+
+juce::File scratch (const juce::String& name)
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
+}
+
+/** The state a host would hold for an instance that controls the unit, threshold at 200. */
+std::string statePointingAtUnit()
+{
+    KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
+    auto tree = processor.getParameterTree().copyState();
+    tree.getChildWithProperty ("id", "21").setProperty ("value", 200.0f, nullptr);
+
+    juce::MemoryOutputStream stream;
+    tree.writeToStream (stream);
+    stream.write (unit.c_str(), unit.size() + 1);
+    stream.writeByte (0);
+    stream.writeByte (0);
+    return stream.getMemoryBlock().toBase64Encoding().toStdString();
+}
+
+bool unitHas (const HubSimulator& hub, std::initializer_list<std::pair<int, uint16_t>> values)
+{
+    const auto found = hub.findUnit (unit);
+    if (! found || found->holder == 0)
+        return false;
+
+    for (const auto& [id, value] : values)
+        if (found->controls[(size_t) id] != value)
+            return false;
+
+    return true;
+}
+} // namespace
+
+TEST (JalvRoundTrip, HostStateClaimsTheUnitAudioPassesAndControlsFollow)
+{
+    const auto log = scratch ("kolvar-jalv-test.log").getFullPathName().toStdString();
+    SpawnedProcess jackd ({ "jackd", "-n", serverName, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256" },
+                          {}, log);
+    SpawnedProcess jackWait ({ "jack_wait", "-s", serverName, "-w", "-t", "10" }, {}, log);
+    ASSERT_TRUE (jackWait.waitForExit (15s) && jackWait.getExitStatus() == 0) << "no JACK server, see " << log;
+
+    HubSimulator::Options options;
+    options.unitNames = HubSimulator::makeUnitNames (3);
+    options.meterHz = 0;
+    HubSimulator hub (options);
+    ASSERT_NO_THROW (hub.start()) << "the hub's port 33017 is taken";
+
+    // A host saves the state of an instance whose threshold was automated to 200 and whose
+    // highpass frequency the user set to 5.
+    const auto stateFolder = scratch ("kolvar-jalv-state");
+    stateFolder.deleteRecursively();
+    {
+        Lv2TestHost host (KOLVAR_LV2_BUNDLE, pluginUri);
+        ASSERT_TRUE (host.instantiate (48000.0, 256));
+        ASSERT_TRUE (host.restoreState ({ { pluginUri + ":StateString", statePointingAtUnit() } }));
+        ASSERT_TRUE (hub.waitUntil ([&] { return unitHas (hub, { { 21, 200 } }); }, 10s));
+
+        std::vector<std::vector<float>> audio (2, std::vector<float> (256)), output = audio;
+        host.queueParameterChange (pluginUri + ":param_11", 5.0f);
+        host.run (audio, output);
+        ASSERT_TRUE (hub.waitForControl (unit, 11, 5, 5s));
+        ASSERT_TRUE (host.saveStateToFolder (stateFolder.getFullPathName().toStdString()));
+    }
+    ASSERT_TRUE (hub.waitUntil ([&] { return hub.findUnit (unit)->holder == 0; }, 5s));
+
+    // jalv restores that state: the instance claims the unit again and sends it its values.
+    const auto bundleParent = juce::File (KOLVAR_LV2_BUNDLE).getParentDirectory().getFullPathName().toStdString();
+    SpawnedProcess jalv ({ "jalv", "-x", "-n", "kolvar-jalv", "-l", stateFolder.getFullPathName().toStdString(),
+                           pluginUri },
+                         { { "LV2_PATH", bundleParent }, { "JACK_DEFAULT_SERVER", serverName } }, log);
+    ASSERT_TRUE (hub.waitUntil ([&] { return unitHas (hub, { { 21, 200 }, { 11, 5 }, { 14, 6 } }); }, 15s))
+        << "see " << log;
+
+    JackAudioProbe probe (serverName, "kolvar-probe");
+    ASSERT_TRUE (probe.isOpen());
+    ASSERT_TRUE (probe.connectTo ("kolvar-jalv"));
+    for (int i = 0; i < 500 && ! probe.hasRecorded(); ++i)
+        std::this_thread::sleep_for (10ms);
+    ASSERT_TRUE (probe.hasRecorded());
+    EXPECT_TRUE (probe.recordingMatchesSignal());
+
+    // A control turned on the hardware reaches the instance, which clamps it and answers.
+    ASSERT_TRUE (hub.moveControl (unit, 18, 40));
+    EXPECT_TRUE (hub.waitForControl (unit, 18, 12, 5s));
+
+    jalv.closeInput();
+    EXPECT_TRUE (jalv.waitForExit (10s));
+    stateFolder.deleteRecursively();
+}
