@@ -182,3 +182,17 @@ TEST (PresetNames, DerivedFromThePathBelowThePresetFolder)
     for (const auto& c : cases)
         EXPECT_EQ (PvnPresetHandler::presetNameForFile (juce::File (c.path)), c.name) << c.path;
 }
+
+TEST_F (PresetHandlerTest, PresetFolderThatIsAFileGivesInitOnlyAndFailedSaves)
+{
+    ASSERT_TRUE (getPresetFolder().getParentDirectory().createDirectory());
+    ASSERT_TRUE (getPresetFolder().replaceWithText ("not a folder"));
+
+    KolvarControlAudioProcessor processor;
+    auto& presets = processor.getPresetHandler();
+
+    EXPECT_EQ (presets.getPresetNames().joinIntoString ("|"), "-Init-");
+    EXPECT_FALSE (presets.savePreset (getPresetFolder().getChildFile ("New.pvf")));
+    EXPECT_TRUE (getPresetFolder().existsAsFile());
+    getPresetFolder().deleteFile();
+}

@@ -267,3 +267,26 @@ TEST_F (ScriptedHubTest, NewHubAddressRestartsRegistrationUnderTheSameName)
     EXPECT_EQ (events[0], "reset ");
     EXPECT_EQ (events[1], "status 0");
 }
+
+TEST_F (ScriptedHubTest, GarbageFromTheHubIsSkipped)
+{
+    juce::Random random (99);
+    for (int round = 0; round < 200; ++round)
+    {
+        Bytes noise ((size_t) random.nextInt ({ 1, 1500 }));
+        for (auto& byte : noise)
+            byte = (uint8_t) random.nextInt (256);
+
+        // Half of the rounds look like frames, to reach the sub-message decoding.
+        if (round % 2 == 0 && noise.size() > 18)
+            noise[0] = 0x23, noise[1] = 0x3D, noise[2] = 1;
+
+        hub.send (noise);
+    }
+
+    // Frames carry no resynchronisation: a good frame counts once it arrives in a read of its own.
+    settle();
+    hub.send (entry ("AHWL", "KOLVAR-00D", 1));
+    ASSERT_TRUE (waitFor ([this] { return processor->getAvailableHardware().count ("KOLVAR-00D") == 1; }));
+    EXPECT_TRUE (processor->isHubRegistered());
+}
