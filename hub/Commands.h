@@ -19,7 +19,11 @@ struct TypedCommand : public ICommand
 /** "REGX": a hardware unit registered with the hub. */
 struct HardwareRegistrationCommand : public TypedCommand<CommandType::HardwareRegistration>
 {
-    HardwareRegistrationCommand (std::string nameToUse, uint16_t idToUse) : name (std::move (nameToUse)), id (idToUse) {}
+    HardwareRegistrationCommand (std::string nameToUse, uint16_t idToUse)
+        : name (std::move (nameToUse)),
+          id (idToUse)
+    {
+    }
 
     std::string name;
     uint16_t id;
@@ -29,7 +33,8 @@ struct HardwareRegistrationCommand : public TypedCommand<CommandType::HardwareRe
 struct PluginRegistrationCommand : public TypedCommand<CommandType::PluginRegistration>
 {
     PluginRegistrationCommand (std::string nameToUse, uint16_t clientIdToUse)
-        : name (std::move (nameToUse)), clientId (clientIdToUse)
+        : name (std::move (nameToUse)),
+          clientId (clientIdToUse)
     {
     }
 
@@ -40,7 +45,11 @@ struct PluginRegistrationCommand : public TypedCommand<CommandType::PluginRegist
 /** "CTRL": a control moved on the unit, or the unit's meter reading (control 22). */
 struct ControlChangedCommand : public TypedCommand<CommandType::ControlChanged>
 {
-    ControlChangedCommand (uint8_t controlIdToUse, uint16_t valueToUse) : controlId (controlIdToUse), value (valueToUse) {}
+    ControlChangedCommand (uint8_t controlIdToUse, uint16_t valueToUse)
+        : controlId (controlIdToUse),
+          value (valueToUse)
+    {
+    }
 
     uint8_t controlId;
     uint16_t value;
@@ -49,7 +58,9 @@ struct ControlChangedCommand : public TypedCommand<CommandType::ControlChanged>
 /** "AHWL": one entry of the hub's hardware list; state 1 available, 0 claimed, 0xFF removed. */
 struct AvailableHardwareCommand : public TypedCommand<CommandType::AvailableHardware>
 {
-    AvailableHardwareCommand (std::string nameToUse, uint8_t stateToUse) : name (std::move (nameToUse)), state (stateToUse)
+    AvailableHardwareCommand (std::string nameToUse, uint8_t stateToUse)
+        : name (std::move (nameToUse)),
+          state (stateToUse)
     {
     }
 
@@ -60,7 +71,9 @@ struct AvailableHardwareCommand : public TypedCommand<CommandType::AvailableHard
 /** "HATG": the result of a claim; success means this instance now holds the unit. */
 struct HardwareTargetCommand : public TypedCommand<CommandType::HardwareTarget>
 {
-    HardwareTargetCommand (std::string nameToUse, bool successToUse) : name (std::move (nameToUse)), success (successToUse)
+    HardwareTargetCommand (std::string nameToUse, bool successToUse)
+        : name (std::move (nameToUse)),
+          success (successToUse)
     {
     }
 
@@ -72,7 +85,8 @@ struct HardwareTargetCommand : public TypedCommand<CommandType::HardwareTarget>
 struct ConnectionToHardwareLostCommand : public TypedCommand<CommandType::ConnectionToHardwareLost>
 {
     ConnectionToHardwareLostCommand (std::string nameToUse, uint8_t reclaimedToUse)
-        : name (std::move (nameToUse)), reclaimed (reclaimedToUse)
+        : name (std::move (nameToUse)),
+          reclaimed (reclaimedToUse)
     {
     }
 

@@ -42,10 +42,7 @@ Tag findTag (const uint8_t* tag)
     return Tag::unknown;
 }
 
-uint16_t consumeAll (size_t available)
-{
-    return static_cast<uint16_t> (std::min (available, maxFrameSize));
-}
+uint16_t consumeAll (size_t available) { return static_cast<uint16_t> (std::min (available, maxFrameSize)); }
 
 /** A known tag whose payload marker is not 1: the payload is not read. */
 uint16_t parseUnmarked (Tag tag, CommandBatch& commands)
@@ -73,7 +70,8 @@ void addNamedCommand (Tag tag, std::string name, const uint8_t* trailing, Comman
     switch (tag)
     {
         case Tag::hardwareRegistration:
-            commands.push_back (std::make_shared<HardwareRegistrationCommand> (std::move (name), readUInt16 (trailing)));
+            commands.push_back (
+                std::make_shared<HardwareRegistrationCommand> (std::move (name), readUInt16 (trailing)));
             break;
         case Tag::pluginRegistration:
             commands.push_back (std::make_shared<PluginRegistrationCommand> (std::move (name), readUInt16 (trailing)));
@@ -125,8 +123,8 @@ uint16_t parseNamed (Tag tag, const uint8_t* data, size_t available, CommandBatc
 
 bool isFrameStart (const uint8_t* block, size_t position)
 {
-    return position + 3 <= maxFrameSize && block[position] == magic0 && block[position + 1] == magic1
-           && block[position + 2] == version;
+    return position + 3 <= maxFrameSize && block[position] == magic0 && block[position + 1] == magic1 &&
+           block[position + 2] == version;
 }
 } // namespace
 
@@ -169,7 +167,7 @@ void parseFrames (const uint8_t* data, uint16_t size, CommandBatch& commands)
 
     while (position < received)
     {
-        if (! isFrameStart (block.data(), position))
+        if (!isFrameStart (block.data(), position))
         {
             position += 4;
             continue;

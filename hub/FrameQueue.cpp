@@ -18,10 +18,7 @@ bool FrameQueue::push (const uint8_t* frame, uint16_t length)
     return true;
 }
 
-int FrameQueue::getNumQueued() const noexcept
-{
-    return fifo.getNumReady();
-}
+int FrameQueue::getNumQueued() const noexcept { return fifo.getNumReady(); }
 
 size_t FrameQueue::copyOldest (uint8_t* destination, int maxFrames, int& numFrames) const
 {
@@ -44,12 +41,6 @@ size_t FrameQueue::copyOldest (uint8_t* destination, int maxFrames, int& numFram
     return copied;
 }
 
-void FrameQueue::removeOldest (int numFrames) noexcept
-{
-    fifo.finishedRead (numFrames);
-}
+void FrameQueue::removeOldest (int numFrames) noexcept { fifo.finishedRead (numFrames); }
 
-void FrameQueue::clear() noexcept
-{
-    fifo.finishedRead (fifo.getNumReady());
-}
+void FrameQueue::clear() noexcept { fifo.finishedRead (fifo.getNumReady()); }

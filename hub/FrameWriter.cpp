@@ -91,7 +91,7 @@ uint16_t writeControlChange (uint8_t* frame, uint8_t controlId, uint16_t value)
 uint16_t writeControlChanges (uint8_t* frame, const uint8_t* controlIds, const uint16_t* values, uint8_t count,
                               uint16_t capacity)
 {
-    if (count == 0 || ! controlFrameFits (count, capacity))
+    if (count == 0 || !controlFrameFits (count, capacity))
         return 0;
 
     for (size_t i = 0; i < count; ++i)

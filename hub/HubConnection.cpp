@@ -2,12 +2,12 @@
 
 #include "hub/FrameWriter.h"
 
-HubConnection::HubConnection (PvnCommunicationMessageHandler& handler, int port) : communicator (handler, port) {}
-
-void HubConnection::setHubAddress (const std::string& ipv4Address)
+HubConnection::HubConnection (PvnCommunicationMessageHandler& handler, int port)
+    : communicator (handler, port)
 {
-    communicator.setHubAddress (ipv4Address);
 }
+
+void HubConnection::setHubAddress (const std::string& ipv4Address) { communicator.setHubAddress (ipv4Address); }
 
 void HubConnection::start (const std::string& name, uint16_t clientId)
 {

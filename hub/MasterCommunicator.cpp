@@ -63,17 +63,15 @@ void raiseThreadPriority()
 } // namespace
 
 MasterCommunicator::MasterCommunicator (PvnCommunicationMessageHandler& handlerToUse, int portToUse)
-    : handler (handlerToUse)
-    , port (portToUse)
-    , lastRegistrationTime (Poco::Clock() - registrationIntervalUs) // so that the first one goes at once
-    , lastKeepAliveTime (Poco::Clock() - keepAliveIntervalUs)
+    : handler (handlerToUse),
+      port (portToUse),
+      lastRegistrationTime (Poco::Clock() - registrationIntervalUs) // so that the first one goes at once
+      ,
+      lastKeepAliveTime (Poco::Clock() - keepAliveIntervalUs)
 {
 }
 
-MasterCommunicator::~MasterCommunicator()
-{
-    stop();
-}
+MasterCommunicator::~MasterCommunicator() { stop(); }
 
 void MasterCommunicator::setHubAddress (const std::string& ipv4Address)
 {
@@ -109,7 +107,10 @@ void MasterCommunicator::stopThreads()
     stopping = true;
     wakeEvent.set();
     sendSignal.notify();
-    shutDownSocket();
+    {
+        const Poco::FastMutex::ScopedLock lock (socketLock);
+        shutDownSocket();
+    }
 
     receiveActivity.stop();
     sendActivity.stop();
@@ -122,10 +123,10 @@ void MasterCommunicator::stopThreads()
 
 bool MasterCommunicator::enqueue (const uint8_t* frame, uint16_t length)
 {
-    if (! connected || length == 0 || length > HubProtocol::maxFrameSize)
+    if (!connected || length == 0 || length > HubProtocol::maxFrameSize)
         return false;
 
-    if (! sendQueue.push (frame, length))
+    if (!sendQueue.push (frame, length))
         return false;
 
     sendSignal.notify();
@@ -138,7 +139,7 @@ void MasterCommunicator::sendLoop()
     raiseThreadPriority();
     lastFlushTime.update();
 
-    while (! sendActivity.isStopped() && ! stopping)
+    while (!sendActivity.isStopped() && !stopping)
     {
         try
         {
@@ -155,13 +156,13 @@ void MasterCommunicator::sendLoop()
 
 void MasterCommunicator::sendPass()
 {
-    if (! connected)
+    if (!connected)
     {
         connect();
         return;
     }
 
-    if (! registered)
+    if (!registered)
     {
         if (lastRegistrationTime.isElapsed (registrationIntervalUs))
             queueRegistration();
@@ -191,7 +192,7 @@ void MasterCommunicator::connect()
 
         uint32_t number = 0;
 
-        if (! publishAttempt (attempt, number))
+        if (!publishAttempt (attempt, number))
             return;
 
         attempt.connect (address, Poco::Timespan (connectTimeoutUs));
@@ -204,7 +205,13 @@ void MasterCommunicator::connect()
     }
     catch (const Poco::Exception&)
     {
-        if (! stopping)
+        // Given up: the system must not go on trying to connect it during the pause.
+        {
+            const Poco::FastMutex::ScopedLock lock (socketLock);
+            shutDownSocket();
+        }
+
+        if (!stopping)
             wakeEvent.tryWait (pauseAfterFailedAttemptMs);
     }
 }
@@ -244,7 +251,7 @@ Poco::Net::SocketAddress MasterCommunicator::getHubSocketAddress()
     // Only a numeric IPv4 address is accepted: a host name would stall the thread in a lookup.
     Poco::Net::IPAddress ip;
 
-    if (! Poco::Net::IPAddress::tryParse (address, ip) || ip.family() != Poco::Net::IPAddress::IPv4)
+    if (!Poco::Net::IPAddress::tryParse (address, ip) || ip.family() != Poco::Net::IPAddress::IPv4)
         throw Poco::Net::InvalidAddressException (address);
 
     return { ip, static_cast<Poco::UInt16> (port) };
@@ -275,7 +282,7 @@ void MasterCommunicator::flush()
 
 void MasterCommunicator::idle (int numQueued)
 {
-    if (! stopping && lastKeepAliveTime.isElapsed (keepAliveIntervalUs))
+    if (!stopping && lastKeepAliveTime.isElapsed (keepAliveIntervalUs))
     {
         std::array<uint8_t, HubProtocol::pingFrameSize> frame;
         enqueue (frame.data(), writePing (frame.data()));
@@ -284,8 +291,8 @@ void MasterCommunicator::idle (int numQueued)
 
     // Sleep until the waiting frames' gathering window ends or, with nothing queued, until the
     // next keep-alive is due. Queueing a frame, a lost connection and stop() end it sooner.
-    const auto waitUs = numQueued > 0 ? gatheringWindowUs - lastFlushTime.elapsed()
-                                      : keepAliveIntervalUs - lastKeepAliveTime.elapsed();
+    const auto waitUs =
+        numQueued > 0 ? gatheringWindowUs - lastFlushTime.elapsed() : keepAliveIntervalUs - lastKeepAliveTime.elapsed();
     sendSignal.waitFor (std::chrono::microseconds (std::max<Poco::Clock::ClockDiff> (waitUs, 0)));
 }
 
@@ -294,9 +301,9 @@ void MasterCommunicator::receiveLoop()
 {
     std::array<uint8_t, HubProtocol::maxFrameSize> block;
 
-    while (! receiveActivity.isStopped() && ! stopping)
+    while (!receiveActivity.isStopped() && !stopping)
     {
-        if (! connected)
+        if (!connected)
         {
             wakeEvent.tryWait (disconnectedReadWaitMs);
             continue;
@@ -332,14 +339,15 @@ void MasterCommunicator::handleBlock (const uint8_t* block, int size, uint32_t c
     if (takeRegistration (commands) && acknowledgeRegistration (connection))
         handler.connectionStateChanged (1);
 
-    if (! commands.empty())
+    if (!commands.empty())
         handler.handleCommands (commands);
 }
 
 bool MasterCommunicator::takeRegistration (CommandBatch& commands) const
 {
     // Only the first registration of a read is compared, and it is removed either way.
-    const auto found = std::find_if (commands.begin(), commands.end(), [] (const auto& command)
+    const auto found = std::find_if (commands.begin(), commands.end(),
+                                     [] (const auto& command)
                                      { return command->getType() == uint8_t (PluginRegistrationCommand::type); });
 
     if (found == commands.end())
@@ -355,11 +363,11 @@ bool MasterCommunicator::acknowledgeRegistration (uint32_t connection)
 {
     const Poco::FastMutex::ScopedLock lock (socketLock);
 
-    if (connection != connectionNumber || ! connected)
+    if (connection != connectionNumber || !connected)
         return false;
 
     // Reported once per connection, however often the hub echoes.
-    return ! registered.exchange (true);
+    return !registered.exchange (true);
 }
 
 //==============================================================================
@@ -375,20 +383,12 @@ void MasterCommunicator::handleConnectionError (uint32_t connection)
         const Poco::FastMutex::ScopedLock lock (socketLock);
 
         // Both threads may see one connection fail; a later connection is not theirs to end.
-        if (connection != connectionNumber || ! connected)
+        if (connection != connectionNumber || !connected)
             return;
 
         connected = false;
         registered = false;
-
-        try
-        {
-            socket.shutdown();
-        }
-        catch (const Poco::Exception&)
-        {
-            // Already down.
-        }
+        shutDownSocket();
     }
 
     handler.connectionStateChanged (0);
@@ -397,14 +397,12 @@ void MasterCommunicator::handleConnectionError (uint32_t connection)
 
 void MasterCommunicator::shutDownSocket()
 {
-    const Poco::FastMutex::ScopedLock lock (socketLock);
-
     try
     {
         socket.shutdown();
     }
     catch (const Poco::Exception&)
     {
-        // Not connected.
+        // Not connected, or down already.
     }
 }

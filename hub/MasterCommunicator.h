@@ -89,7 +89,7 @@ private:
     // Either thread
     Connection getCurrentConnection();
     void handleConnectionError (uint32_t connection);
-    void shutDownSocket();
+    void shutDownSocket(); // with socketLock held
 
     Poco::ThreadPool threadPool { 2, 8, 60 };
     PvnCommunicationMessageHandler& handler;

@@ -1,5 +1,7 @@
 #include "plugin/KolvarControlAudioProcessor.h"
 
+#include "editor/EditorSize.h"
+#include "editor/KolvarControlAudioProcessorEditor.h"
 #include "editor/ProcessorChangeListener.h"
 #include "hub/Commands.h"
 #include "plugin/AppSettings.h"
@@ -118,7 +120,23 @@ bool KolvarControlAudioProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* KolvarControlAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    std::map<std::string, uint8_t> hardware;
+    std::string target;
+    {
+        const juce::ScopedLock lock (hardwareListLock);
+        hardware = availableHardware;
+        target = hardware.count (selectedHardwareName) != 0 ? selectedHardwareName : std::string();
+    }
+
+    const auto presetName = getCurrentPresetName().toStdString();
+    const auto& size = getEditorSize();
+
+    const juce::ScopedLock lock (editorLock);
+    auto* newEditor = new KolvarControlAudioProcessorEditor (
+        *this, *presetHandler, *this, parameters, hardware, target, hubAddressValue, size.width, size.height,
+        hubConnection.isRegistered(), presetName, presetModified);
+    editor = newEditor;
+    return newEditor;
 }
 
 int KolvarControlAudioProcessor::getNumPrograms() { return 1; }

@@ -36,10 +36,7 @@ Bytes firstBytes (const Bytes& bytes, size_t count)
     return Bytes (bytes.begin(), bytes.begin() + std::ptrdiff_t (count));
 }
 
-Bytes lastBytes (const Bytes& bytes, size_t count)
-{
-    return Bytes (bytes.end() - std::ptrdiff_t (count), bytes.end());
-}
+Bytes lastBytes (const Bytes& bytes, size_t count) { return Bytes (bytes.end() - std::ptrdiff_t (count), bytes.end()); }
 
 const Bytes ctrl73 = subMessage ("CTRL", { 7, 3, 0 });
 const Bytes ctrl73Frame = frame ({ ctrl73 });
@@ -63,6 +60,7 @@ TEST (FrameParser, SkippingAndRejectionRules)
         Lines commands;
     };
 
+    // clang-format off
     const Case cases[] = {
         { "length 0 consumes 2 bytes", Level::subMessage, withLengthField (ctrl73, 0), 2, {} },
         { "an unknown tag is skipped by its length", Level::subMessage, subMessage ("XYZW", zeros (5)), 12, {} },
@@ -76,7 +74,8 @@ TEST (FrameParser, SkippingAndRejectionRules)
         { "CTHL with a name above 64 bytes", Level::subMessage, subMessage ("CTHL", namePayload (longName, { 1 })), 6, {} },
         { "PLUG with a name above 64 bytes yields an empty registration", Level::subMessage,
           subMessage ("PLUG", namePayload (longName, { 0x61, 0x1E })), 8, { "PLUG '' 0" } },
-        { "PLUG without payload marker 1", Level::subMessage, subMessage ("PLUG", namePayload ("abc", { 0x61, 0x1E }), 0), 6, {} },
+        { "PLUG without payload marker 1", Level::subMessage,
+          subMessage ("PLUG", namePayload ("abc", { 0x61, 0x1E }), 0), 6, {} },
         { "REGX without payload marker 1 yields an empty registration", Level::subMessage,
           subMessage ("REGX", namePayload ("unit", { 1, 0 }), 2), 7, { "REGX '' 0" } },
         { "CTRL without payload marker 1 is dropped", Level::subMessage, subMessage ("CTRL", { 7, 3, 0 }, 0), 7, {} },
@@ -85,32 +84,33 @@ TEST (FrameParser, SkippingAndRejectionRules)
         { "CTHL without payload marker 1 is dropped", Level::subMessage, subMessage ("CTHL", namePayload ("u", { 1 }), 0), 7, {} },
         { "a name of exactly 64 bytes is accepted", Level::subMessage,
           subMessage ("AHWL", namePayload (repeatedName ('a', 64), { 1 })), 73, { "AHWL '" + repeatedName ('a', 64) + "' 1" } },
-        { "a zero byte ends a name", Level::subMessage, subMessage ("AHWL", namePayload (std::string ("Kolv\0r-001", 10), { 1 })),
-          19, { "AHWL 'Kolv' 1" } },
+        { "a zero byte ends a name", Level::subMessage,
+          subMessage ("AHWL", namePayload (std::string ("Kolv\0r-001", 10), { 1 })), 19, { "AHWL 'Kolv' 1" } },
         { "bytes consumed follow the fields, not the length field", Level::subMessage,
           withLengthField (subMessage ("AHWL", namePayload ("unit", { 0 })), 40), 13, { "AHWL 'unit' 0" } },
 
-        { "bytes that start no frame are skipped 4 at a time", Level::block, concat ({ fromHex ("01 02 03 04"), ctrl73Frame }), 0,
-          { "CTRL 7=3" } },
+        { "bytes that start no frame are skipped 4 at a time", Level::block,
+          concat ({ fromHex ("01 02 03 04"), ctrl73Frame }), 0, { "CTRL 7=3" } },
         { "a frame 3 bytes into the read is not found", Level::block, concat ({ fromHex ("01 02 03"), ctrl73Frame }), 0, {} },
         { "a header with version 2 starts no frame", Level::block, withVersion (ctrl73Frame, 2), 0, {} },
         { "a count above the sub-messages carried reads a zero-length one", Level::block,
           concat ({ frame ({ subMessage ("CTRL", { 1, 1, 0 }), subMessage ("CTRL", { 2, 2, 0 }) }, 3), zeros (2),
                     frame ({ subMessage ("CTRL", { 9, 9, 0 }) }) }),
           0, { "CTRL 1=1", "CTRL 2=2", "CTRL 9=9" } },
-        { "a frame cut by the end of the read reads zeros for its missing part", Level::block, firstBytes (ctrl73Frame, 26), 0,
-          { "CTRL 7=0" } },
+        { "a frame cut by the end of the read reads zeros for its missing part", Level::block,
+          firstBytes (ctrl73Frame, 26), 0, { "CTRL 7=0" } },
         { "a name cut by the end of the read ends there", Level::block,
           firstBytes (frame ({ subMessage ("AHWL", namePayload ("Kolvar-001", { 1 })) }), 30), 0, { "AHWL 'Kolv' 0" } },
         { "the rest of a cut frame is skipped until a frame starts at a multiple of 4", Level::block,
           concat ({ lastBytes (ctrl73Frame, 10), zeros (2), frame ({ subMessage ("CTRL", { 5, 5, 0 }) }) }), 0, { "CTRL 5=5" } },
         { "a sub-message running past the 1024-byte buffer is dropped", Level::block,
           concat ({ zeros (996), firstBytes (frame ({ subMessage ("AHWL", namePayload ("abcde", { 1 })) }), 28) }), 0, {} },
-        { "a sub-message ending at the end of the buffer is decoded", Level::block, concat ({ zeros (996), ctrl73Frame }), 0,
-          { "CTRL 7=3" } },
-        { "only the first 1024 bytes of a larger block are looked at", Level::block, concat ({ zeros (1024), ctrl73Frame }), 0,
-          {} },
+        { "a sub-message ending at the end of the buffer is decoded", Level::block,
+          concat ({ zeros (996), ctrl73Frame }), 0, { "CTRL 7=3" } },
+        { "only the first 1024 bytes of a larger block are looked at", Level::block,
+          concat ({ zeros (1024), ctrl73Frame }), 0, {} },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {
@@ -132,15 +132,15 @@ TEST (FrameParser, SkippingAndRejectionRules)
 
 TEST (FrameParser, EveryIncomingTagBecomesItsCommand)
 {
-    const auto block = frame ({ subMessage ("REGX", namePayload ("unit-1", { 0x01, 0x02 })),
-                                subMessage ("PLUG", namePayload ("instance", { 0x61, 0x1E })),
-                                subMessage ("CTRL", { 22, 0x40, 0x9C }),
-                                subMessage ("AHWL", namePayload ("Kolvar-001", { 0xFF })),
-                                subMessage ("HATG", namePayload ("Kolvar-002", { 0x02 })),
-                                subMessage ("CTHL", namePayload ("Kolvar-003", { 1 })) });
+    const auto block =
+        frame ({ subMessage ("REGX", namePayload ("unit-1", { 0x01, 0x02 })),
+                 subMessage ("PLUG", namePayload ("instance", { 0x61, 0x1E })), subMessage ("CTRL", { 22, 0x40, 0x9C }),
+                 subMessage ("AHWL", namePayload ("Kolvar-001", { 0xFF })),
+                 subMessage ("HATG", namePayload ("Kolvar-002", { 0x02 })),
+                 subMessage ("CTHL", namePayload ("Kolvar-003", { 1 })) });
 
-    const Lines expected { "REGX 'unit-1' 513",    "PLUG 'instance' 7777", "CTRL 22=40000",
-                           "AHWL 'Kolvar-001' 255", "HATG 'Kolvar-002' 1", "CTHL 'Kolvar-003' 1" };
+    const Lines expected { "REGX 'unit-1' 513",     "PLUG 'instance' 7777", "CTRL 22=40000",
+                           "AHWL 'Kolvar-001' 255", "HATG 'Kolvar-002' 1",  "CTHL 'Kolvar-003' 1" };
     EXPECT_EQ (parseBlock (block), expected) << "a removal keeps 0xFF; any non-zero claim flag is success";
 }
 

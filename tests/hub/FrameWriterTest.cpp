@@ -14,10 +14,7 @@ namespace
 {
 using Buffer = std::array<uint8_t, 1024>;
 
-Bytes written (const Buffer& buffer, uint16_t size)
-{
-    return Bytes (buffer.begin(), buffer.begin() + size);
-}
+Bytes written (const Buffer& buffer, uint16_t size) { return Bytes (buffer.begin(), buffer.begin() + size); }
 
 const std::string instanceName = "0f8fad5bd9cb469fa16570867728950e";
 } // namespace
@@ -73,8 +70,10 @@ TEST (FrameWriter, NamedFramesAreRefusedWhenTheNameDoesNotFit)
             EXPECT_EQ (buffer[3] | (buffer[4] << 8), size - 18);
             EXPECT_EQ (buffer[18] | (buffer[19] << 8), size - 18);
 
-            if (! c.registration)
+            if (!c.registration)
+            {
                 EXPECT_EQ (buffer[size - 1], 0) << "a claim carries flag 0";
+            }
         }
     }
 }
@@ -116,7 +115,7 @@ TEST (FrameWriter, ControlChangesLeaveRoomToSpareInTheCapacity)
     // Each sub-message must start 28 bytes before the end of the capacity, and the frame may
     // take half of it at most.
     const Case cases[] = { { 0, 1024, 0 }, { 1, 1024, 28 }, { 23, 1024, 248 }, { 49, 1024, 508 }, { 50, 1024, 0 },
-                           { 3, 100, 48 },  { 4, 100, 0 },    { 1, 56, 28 },     { 1, 55, 0 } };
+                           { 3, 100, 48 }, { 4, 100, 0 },   { 1, 56, 28 },     { 1, 55, 0 } };
 
     for (const auto& c : cases)
     {
@@ -132,7 +131,10 @@ TEST (FrameWriter, WrittenFramesDecodeToWhatWasWritten)
 {
     Buffer buffer;
     Bytes block;
-    const auto append = [&] (uint16_t size) { block.insert (block.end(), buffer.begin(), buffer.begin() + size); };
+    const auto append = [&] (uint16_t size)
+    {
+        block.insert (block.end(), buffer.begin(), buffer.begin() + size);
+    };
 
     append (writePluginRegistration (buffer.data(), 7777, instanceName.c_str()));
     append (writePing (buffer.data()));
@@ -143,7 +145,7 @@ TEST (FrameWriter, WrittenFramesDecodeToWhatWasWritten)
     CommandBatch commands;
     parseFrames (block.data(), uint16_t (block.size()), commands);
 
-    const std::vector<std::string> expected { "PLUG '" + instanceName + "' 7777", "HATG 'Kolvar-001' 0", "CTRL 21=65535",
-                                              "CTRL 3=1", "CTRL 19=2" };
+    const std::vector<std::string> expected { "PLUG '" + instanceName + "' 7777", "HATG 'Kolvar-001' 0",
+                                              "CTRL 21=65535", "CTRL 3=1", "CTRL 19=2" };
     EXPECT_EQ (describeCommands (commands), expected);
 }

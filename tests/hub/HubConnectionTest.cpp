@@ -11,14 +11,6 @@ namespace
 {
 const std::string instanceName = "7c9e6679742540de944be07fc1f90ae7";
 
-HubSimulator::Options simulatorOptions()
-{
-    HubSimulator::Options options;
-    options.port = 0;
-    options.unitNames = HubSimulator::makeUnitNames (3);
-    options.meterHz = 20;
-    return options;
-}
 } // namespace
 
 class HubConnectionTest : public ::testing::Test
@@ -37,7 +29,7 @@ protected:
         ASSERT_TRUE (connection->isRegistered());
     }
 
-    HubSimulator hub { simulatorOptions() };
+    HubSimulator hub { HubSimulator::onFreePort (3, 20.0) };
     RecordingHandler handler;
     std::unique_ptr<HubConnection> connection;
 };

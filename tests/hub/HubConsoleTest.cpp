@@ -1,25 +1,14 @@
-#include "kolvar-hub/HubCommandLine.h"
 #include "kolvar-hub/HubConsole.h"
+#include "kolvar-hub/HubCommandLine.h"
 #include "kolvar-hub/HubSimulator.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-namespace
-{
-HubSimulator::Options twoUnits()
-{
-    HubSimulator::Options options;
-    options.port = 0;
-    options.unitNames = HubSimulator::makeUnitNames (2);
-    return options;
-}
-} // namespace
-
 TEST (HubConsole, CommandsActOnTheUnitsAsTheHardwareWould)
 {
-    HubSimulator hub (twoUnits());
+    HubSimulator hub (HubSimulator::onFreePort (2));
     hub.start();
     std::ostringstream output;
     HubConsole console (hub, output);
@@ -99,8 +88,8 @@ TEST (HubCommandLine, OptionsAndTheirChecks)
         }
     }
 
-    const auto service = HubCommandLine::parse ({ "--bind", "0.0.0.0", "--meter-hz", "12.5", "--no-console",
-                                                  "--exit-on-eof", "--trace" });
+    const auto service = HubCommandLine::parse (
+        { "--bind", "0.0.0.0", "--meter-hz", "12.5", "--no-console", "--exit-on-eof", "--trace" });
     EXPECT_EQ (service.hub.bindAddress, "0.0.0.0");
     EXPECT_DOUBLE_EQ (service.hub.meterHz, 12.5);
     EXPECT_FALSE (service.console);

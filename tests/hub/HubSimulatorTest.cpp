@@ -11,22 +11,14 @@
 using namespace std::chrono_literals;
 using namespace HubTestFrames;
 
-namespace
-{
-HubSimulator::Options makeOptions (double meterHz = 0)
-{
-    HubSimulator::Options options;
-    options.port = 0;
-    options.unitNames = HubSimulator::makeUnitNames (3);
-    options.meterHz = meterHz;
-    return options;
-}
-} // namespace
-
 class HubSimulatorTest : public ::testing::Test
 {
 protected:
-    explicit HubSimulatorTest (double meterHz = 0) : hub (makeOptions (meterHz)) { hub.start(); }
+    explicit HubSimulatorTest (double meterHz = 0)
+        : hub (HubSimulator::onFreePort (3, meterHz))
+    {
+        hub.start();
+    }
 
     /** A client registered under the name, once the hub has listed its units to it. */
     std::unique_ptr<SimTestClient> connect (const std::string& name)
@@ -37,10 +29,7 @@ protected:
         return client;
     }
 
-    bool isHeldBy (const std::string& unit, const std::string& client)
-    {
-        return hub.waitForHolder (unit, client, 2s);
-    }
+    bool isHeldBy (const std::string& unit, const std::string& client) { return hub.waitForHolder (unit, client, 2s); }
 
     /** Registers "holder", holding the unit, and "other", holding nothing. */
     void connectHolderAndOther (const std::string& unit)
@@ -63,6 +52,7 @@ TEST_F (HubSimulatorTest, EchoesRegistrationsAndListsItsUnits)
 
     first->sendClaim ("Kolvar-002");
     ASSERT_TRUE (isHeldBy ("Kolvar-002", "first"));
+    EXPECT_EQ (hub.findUnit ("Kolvar-002")->holder, 1);
 
     auto second = connect ("second");
     EXPECT_EQ (second->countReceived ("AHWL 'Kolvar-002' 0"), 1u) << "a held unit is listed as claimed";
@@ -214,11 +204,19 @@ TEST_F (HubSimulatorTest, MalformedBytesNeverStopIt)
     EXPECT_GT (hub.getClients().front().bytesSkipped, 0u);
 }
 
+TEST_F (HubSimulatorTest, AHubCannotShareAPortWithAnother)
+{
+    auto options = HubSimulator::onFreePort (3);
+    options.port = hub.getPort();
+    HubSimulator second (options);
+    EXPECT_THROW (second.start(), Poco::Exception);
+}
+
 TEST_F (HubSimulatorTest, TracesEveryFramePerClientWithATime)
 {
     std::mutex traceLock;
     std::vector<std::string> lines;
-    HubSimulator traced (makeOptions());
+    HubSimulator traced (HubSimulator::onFreePort (3));
     traced.setTrace (
         [&] (const std::string& line)
         {
@@ -258,7 +256,10 @@ TEST_F (HubSimulatorTest, TracesEveryFramePerClientWithATime)
 class HubSimulatorMeterTest : public HubSimulatorTest
 {
 protected:
-    HubSimulatorMeterTest() : HubSimulatorTest (50.0) {}
+    HubSimulatorMeterTest()
+        : HubSimulatorTest (50.0)
+    {
+    }
 };
 
 TEST_F (HubSimulatorMeterTest, SendsMeterReadingsToTheHolderOnly)

@@ -16,10 +16,7 @@ Bytes fromHex (const std::string& hex)
     return bytes;
 }
 
-Bytes zeros (size_t count)
-{
-    return Bytes (count, 0);
-}
+Bytes zeros (size_t count) { return Bytes (count, 0); }
 
 Bytes concat (const std::vector<Bytes>& parts)
 {
@@ -52,15 +49,16 @@ Bytes namePayload (const std::string& name, const Bytes& trailing)
 Bytes frame (const std::vector<Bytes>& subMessages, int count)
 {
     const auto body = concat (subMessages);
-    Bytes bytes { 0x23, 0x3D, 0x01, uint8_t (body.size() & 0xFF), uint8_t (body.size() >> 8),
+    Bytes bytes { 0x23,
+                  0x3D,
+                  0x01,
+                  uint8_t (body.size() & 0xFF),
+                  uint8_t (body.size() >> 8),
                   uint8_t (count < 0 ? subMessages.size() : size_t (count)) };
     bytes.resize (18, 0);
     bytes.insert (bytes.end(), body.begin(), body.end());
     return bytes;
 }
 
-std::string repeatedName (char character, size_t length)
-{
-    return std::string (length, character);
-}
+std::string repeatedName (char character, size_t length) { return std::string (length, character); }
 } // namespace HubTestFrames

@@ -6,9 +6,12 @@
 #include "kolvar-hub/HubFrameBuilder.h"
 #include "support/FreePort.h"
 
+#include <Poco/Net/ServerSocket.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 
 using namespace std::chrono_literals;
 
@@ -25,11 +28,34 @@ HubTestFrames::Bytes controlFromHub (uint8_t id, uint16_t value)
     return frame.addControl (id, value).getBytes();
 }
 
+/** Connections that fill the accept queue of a listener that never accepts: the system then
+    drops further connection requests, and attempts go unanswered. */
+std::vector<Poco::Net::StreamSocket> fillAcceptQueue (const Poco::Net::ServerSocket& listener)
+{
+    std::vector<Poco::Net::StreamSocket> fillers;
+
+    for (int i = 0; i < 8; ++i)
+    {
+        try
+        {
+            Poco::Net::StreamSocket filler;
+            filler.connect (listener.address(), Poco::Timespan (100000));
+            fillers.push_back (filler);
+        }
+        catch (const Poco::Exception&)
+        {
+            break;
+        }
+    }
+
+    return fillers;
+}
+
 bool waitUntilConnected (const MasterCommunicator& communicator)
 {
     const auto deadline = Clock::now() + 3s;
 
-    while (! communicator.isConnected() && Clock::now() < deadline)
+    while (!communicator.isConnected() && Clock::now() < deadline)
         std::this_thread::sleep_for (1ms);
 
     return communicator.isConnected();
@@ -63,12 +89,12 @@ protected:
             // Just after a keep-alive, the next one is a second away and cannot join the batch.
             const auto pings = hub.getMessages ("PING").size();
 
-            if (! hub.waitForMessages ("PING", pings + 1, 3s))
+            if (!hub.waitForMessages ("PING", pings + 1, 3s))
                 return false;
 
             const auto readsBefore = hub.getReads().size();
 
-            if (! queueControl (99, 0) || ! hub.waitForReads (readsBefore + 1, 1s))
+            if (!queueControl (99, 0) || !hub.waitForReads (readsBefore + 1, 1s))
                 return false;
 
             flushTime = hub.getReads()[readsBefore].time;
@@ -83,7 +109,7 @@ protected:
                 continue;
             }
 
-            if (! hub.waitForReads (readsBefore + 2, 1s))
+            if (!hub.waitForReads (readsBefore + 2, 1s))
                 return false;
 
             read = hub.getReads()[readsBefore + 1];
@@ -206,6 +232,51 @@ TEST_F (MasterCommunicatorTest, WithNothingListeningItTriesEveryTwoSecondsAndQue
     EXPECT_EQ (handler.getStates(), std::vector<int> { 1 });
     EXPECT_EQ (late.getMessages ("PLUG").size(), 1u) << "nothing was queued while unconnected";
     lonely->stop();
+}
+
+TEST_F (MasterCommunicatorTest, AnUnansweredAttemptEndsAfterHalfASecondOrAtStop)
+{
+    Poco::Net::ServerSocket listener;
+    listener.bind (Poco::Net::SocketAddress ("127.0.0.1", 0), true, false);
+    listener.listen (1);
+    auto fillers = fillAcceptQueue (listener);
+    ASSERT_FALSE (fillers.empty());
+    auto slow = std::make_unique<MasterCommunicator> (handler, listener.address().port());
+
+    slow->start (instanceName, clientId);
+    std::this_thread::sleep_for (100ms);
+    const auto stopping = Clock::now();
+    slow->stop();
+    EXPECT_LT (Clock::now() - stopping, 250ms) << "stop does not wait for the attempt's time-out";
+
+    // The first attempt gives up at 0.5 s and the next one follows 2 s later: from 1 s on, the
+    // test takes every connection, and the communicator's, told from the fillers by its port,
+    // arrives at about 2.5 s; not at 1 s, when the system would retry an attempt left open.
+    std::set<Poco::UInt16> fillerPorts;
+
+    for (const auto& filler : fillers)
+        fillerPorts.insert (filler.address().port());
+
+    const auto started = Clock::now();
+    slow->start (instanceName, clientId);
+    std::this_thread::sleep_for (1s);
+    Clock::duration connectedAfter {};
+
+    while (connectedAfter == Clock::duration {} && Clock::now() - started < 4s)
+    {
+        if (!listener.poll (Poco::Timespan (100000), Poco::Net::Socket::SELECT_READ))
+            continue;
+
+        Poco::Net::SocketAddress peer;
+        const auto accepted = listener.acceptConnection (peer);
+
+        if (fillerPorts.count (peer.port()) == 0)
+            connectedAfter = Clock::now() - started;
+    }
+
+    EXPECT_GE (connectedAfter, 2400ms);
+    EXPECT_LE (connectedAfter, 3000ms);
+    EXPECT_TRUE (handler.getStates().empty());
 }
 
 TEST_F (MasterCommunicatorTest, NineFramesLeaveInOneWriteAfterTheWindowAndTenAtOnce)

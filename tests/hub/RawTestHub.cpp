@@ -8,7 +8,7 @@
 
 RawTestHub::RawTestHub (int portToUse)
 {
-    server.bind (Poco::Net::SocketAddress ("127.0.0.1", static_cast<Poco::UInt16> (portToUse)), true);
+    server.bind (Poco::Net::SocketAddress ("127.0.0.1", static_cast<Poco::UInt16> (portToUse)), true, false);
     server.listen (16);
     port = server.address().port();
     pollSet.add (server, Poco::Net::PollSet::POLL_READ);
@@ -104,8 +104,8 @@ bool RawTestHub::waitForMessages (const std::string& tag, size_t count, std::chr
         [&]
         {
             return static_cast<size_t> (std::count_if (messages.begin(), messages.end(),
-                                                       [&] (const Received& received) { return received.message.tag == tag; }))
-                   >= count;
+                                                       [&] (const Received& received)
+                                                       { return received.message.tag == tag; })) >= count;
         },
         timeout);
 }
@@ -117,12 +117,12 @@ bool RawTestHub::waitForReads (size_t count, std::chrono::milliseconds timeout) 
 
 bool RawTestHub::waitForDisconnection (std::chrono::milliseconds timeout) const
 {
-    return waitUntil ([&] { return ! connected; }, timeout);
+    return waitUntil ([&] { return !connected; }, timeout);
 }
 
 void RawTestHub::serve()
 {
-    while (! stopping)
+    while (!stopping)
     {
         for (const auto& [socket, mode] : pollSet.poll (Poco::Timespan (20000)))
         {
@@ -161,7 +161,7 @@ void RawTestHub::readConnection (const Poco::Net::Socket& ready)
         const std::lock_guard<std::mutex> guard (lock);
 
         // A connection replaced in this same pass has been closed already.
-        if (! connected || ! (ready == connection))
+        if (!connected || !(ready == connection))
             return;
 
         socket = connection;

@@ -74,15 +74,17 @@ size_t SimTestClient::countReceived (const std::string& command) const
 size_t SimTestClient::countReceivedStartingWith (const std::string& prefix) const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    return static_cast<size_t> (std::count_if (received.begin(), received.end(), [&] (const std::string& line)
+    return static_cast<size_t> (std::count_if (received.begin(), received.end(),
+                                               [&] (const std::string& line)
                                                { return line.compare (0, prefix.size(), prefix) == 0; }));
 }
 
 bool SimTestClient::waitFor (const std::string& command, std::chrono::milliseconds timeout, size_t count) const
 {
     std::unique_lock<std::mutex> guard (lock);
-    return changed.wait_for (guard, timeout, [&]
-                             { return static_cast<size_t> (std::count (received.begin(), received.end(), command)) >= count; });
+    return changed.wait_for (
+        guard, timeout,
+        [&] { return static_cast<size_t> (std::count (received.begin(), received.end(), command)) >= count; });
 }
 
 bool SimTestClient::waitForClose (std::chrono::milliseconds timeout) const

@@ -1,13 +1,13 @@
 #include "ContactSheet.h"
 
 #include "BinaryData.h"
-#include "PanelLayout.h"
 #include "controls/KolvarGainMeter.h"
 #include "controls/PvnDropDownBox.h"
 #include "controls/PvnLookAndFeel.h"
 #include "controls/PvnRotarySlider.h"
 #include "controls/PvnToggleButton.h"
 #include "editor/EditorSize.h"
+#include "editor/PanelLayout.h"
 #include "plugin/KolvarParameterTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -37,29 +37,9 @@ public:
         addAndMakeVisible (saturationBox);
     }
 
-    void resized() override
-    {
-        place (background, { 0, 0, PanelLayout::gridWidth, PanelLayout::gridHeight });
-
-        for (size_t i = 0; i < knobs.size(); ++i)
-            place (*knobs[i], PanelLayout::knobs()[i].cell);
-
-        for (size_t i = 0; i < switches.size(); ++i)
-            place (*switches[i], PanelLayout::switches()[i].cell);
-
-        place (meter, PanelLayout::meter());
-        place (saturationBox, PanelLayout::saturationBox());
-    }
+    void resized() override { PanelLayout::placePanel (background, knobs, switches, saturationBox, meter); }
 
 private:
-    void place (juce::Component& component, juce::Rectangle<int> cell)
-    {
-        component.setBoundsRelative ((float) cell.getX() / (float) PanelLayout::gridWidth,
-                                     (float) cell.getY() / (float) PanelLayout::gridHeight,
-                                     (float) cell.getWidth() / (float) PanelLayout::gridWidth,
-                                     (float) cell.getHeight() / (float) PanelLayout::gridHeight);
-    }
-
     void addKnobs()
     {
         for (const auto& placement : PanelLayout::knobs())

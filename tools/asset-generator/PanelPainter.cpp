@@ -55,12 +55,12 @@ juce::Image PanelPainter::drawBackground()
     drawLogos (g);
     drawSectionTitles (g);
 
-    for (const auto& knob : PanelLayout::knobs())
+    for (const auto& knob : PanelPrinting::knobs())
         drawKnobPrinting (g, knob);
 
     drawMeterEmblem (g);
 
-    for (const auto& panelSwitch : PanelLayout::switches())
+    for (const auto& panelSwitch : PanelPrinting::switches())
         drawSwitchPrinting (g, panelSwitch);
 
     drawSaturationSlot (g);
@@ -188,7 +188,7 @@ void PanelPainter::drawSectionTitles (juce::Graphics& g)
 {
     const auto font = PanelFonts::get().bold (titleHeight).withExtraKerningFactor (0.22f);
 
-    for (const auto& section : PanelLayout::sections())
+    for (const auto& section : PanelPrinting::sections())
     {
         const auto centreX = (section.left + section.right) * 0.5f;
         const auto halfWidth = textWidth (section.title, font) * 0.5f;
@@ -202,10 +202,10 @@ void PanelPainter::drawSectionTitles (juce::Graphics& g)
     }
 }
 
-void PanelPainter::drawKnobPrinting (juce::Graphics& g, const PanelLayout::Knob& knob)
+void PanelPainter::drawKnobPrinting (juce::Graphics& g, const PanelPrinting::Knob& knob)
 {
-    const auto& geometry = KnobGeometry::of (knob.type);
-    const auto centre = knob.cell.toFloat().getCentre();
+    const auto& geometry = KnobGeometry::of (knob.placement.type);
+    const auto centre = knob.placement.cell.toFloat().getCentre();
     const auto ringRadius = geometry.dotRadius * (float) geometry.frameWidth;
 
     // A dark seat under the cap, its lower rim catching the light.
@@ -231,12 +231,12 @@ void PanelPainter::drawKnobPrinting (juce::Graphics& g, const PanelLayout::Knob&
     printCentred (g, knob.caption, { centre.x, knob.captionY }, captionFont(), printWhite);
 }
 
-void PanelPainter::drawSwitchPrinting (juce::Graphics& g, const PanelLayout::Switch& panelSwitch)
+void PanelPainter::drawSwitchPrinting (juce::Graphics& g, const PanelPrinting::Switch& panelSwitch)
 {
-    const auto cell = panelSwitch.cell.toFloat();
+    const auto cell = panelSwitch.placement.cell.toFloat();
     const auto centre = cell.getCentre();
 
-    if (panelSwitch.big)
+    if (panelSwitch.placement.big)
     {
         printCentred (g, panelSwitch.caption, { centre.x, 604.0f }, captionFont(), printWhite);
         return;
@@ -247,7 +247,7 @@ void PanelPainter::drawSwitchPrinting (juce::Graphics& g, const PanelLayout::Swi
                          centre.translated (66.0f, 0.0f), true });
     g.fillEllipse (juce::Rectangle<float> (132.0f, 132.0f).withCentre (centre));
 
-    const auto captionY = cell.getBottom() >= 690.0f ? PanelLayout::lowerCaptionY : centre.y + 86.0f;
+    const auto captionY = cell.getBottom() >= 690.0f ? PanelPrinting::lowerCaptionY : centre.y + 86.0f;
     printCentred (g, panelSwitch.caption, { centre.x, captionY }, captionFont(), printWhite);
 }
 
@@ -303,7 +303,7 @@ void PanelPainter::drawSaturationSlot (juce::Graphics& g)
 {
     const auto box = PanelLayout::saturationBox().toFloat();
     drawRecess (g, box, 3.0f);
-    printCentred (g, "2ND HARMONIC", { box.getCentreX(), PanelLayout::lowerCaptionY }, captionFont(), printWhite);
+    printCentred (g, "2ND HARMONIC", { box.getCentreX(), PanelPrinting::lowerCaptionY }, captionFont(), printWhite);
 }
 
 void PanelPainter::drawRecess (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize)

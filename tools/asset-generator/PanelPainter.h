@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PanelLayout.h"
+#include "PanelPrinting.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -18,8 +18,8 @@ private:
     static void drawHeader (juce::Graphics& g);
     static void drawLogos (juce::Graphics& g);
     static void drawSectionTitles (juce::Graphics& g);
-    static void drawKnobPrinting (juce::Graphics& g, const PanelLayout::Knob& knob);
-    static void drawSwitchPrinting (juce::Graphics& g, const PanelLayout::Switch& panelSwitch);
+    static void drawKnobPrinting (juce::Graphics& g, const PanelPrinting::Knob& knob);
+    static void drawSwitchPrinting (juce::Graphics& g, const PanelPrinting::Switch& panelSwitch);
     static void drawMeterEmblem (juce::Graphics& g);
     static void drawSaturationSlot (juce::Graphics& g);
     static void drawRecess (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize);

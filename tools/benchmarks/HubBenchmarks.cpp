@@ -57,15 +57,9 @@ void* operator new (std::size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete (void* memory) noexcept
-{
-    std::free (memory);
-}
+void operator delete (void* memory) noexcept { std::free (memory); }
 
-void operator delete (void* memory, std::size_t) noexcept
-{
-    std::free (memory);
-}
+void operator delete (void* memory, std::size_t) noexcept { std::free (memory); }
 
 namespace
 {
@@ -95,7 +89,7 @@ bool waitUntil (const std::function<bool()>& condition, std::chrono::millisecond
 {
     const auto deadline = Clock::now() + timeout;
 
-    while (! condition())
+    while (!condition())
     {
         if (Clock::now() > deadline)
             return false;
@@ -115,8 +109,10 @@ void printDistribution (const char* what, std::vector<double> milliseconds)
 {
     std::sort (milliseconds.begin(), milliseconds.end());
     const auto at = [&] (double fraction)
-    { return milliseconds[std::min (milliseconds.size() - 1, size_t (fraction * double (milliseconds.size())))]; };
-    std::printf ("  %-34s n=%-5zu median %7.3f ms   p99 %7.3f ms   max %7.3f ms\n", what, milliseconds.size(), at (0.5),
+    {
+        return milliseconds[std::min (milliseconds.size() - 1, size_t (fraction * double (milliseconds.size())))];
+    };
+    std::printf ("  %-36s n=%-5zu median %7.3f ms   p99 %7.3f ms   max %7.3f ms\n", what, milliseconds.size(), at (0.5),
                  at (0.99), milliseconds.back());
 }
 
@@ -161,20 +157,15 @@ private:
 struct LoopbackSetup
 {
     LoopbackSetup()
-        : hub ([]
-               {
-                   HubSimulator::Options options;
-                   options.port = 0;
-                   options.unitNames = HubSimulator::makeUnitNames (1);
-                   options.meterHz = 0;
-                   return options;
-               }())
+        : hub (HubSimulator::onFreePort (1))
     {
         hub.setMessageObserver (
             [this] (int, const HubFrameReader::Message& message)
             {
                 if (message.tag == "CTRL")
                     log.arrived (message.id);
+                else if (message.tag == "PING")
+                    lastKeepAlive = Clock::now();
             });
         hub.start();
         connection = std::make_unique<HubConnection> (handler, hub.getPort());
@@ -190,34 +181,43 @@ struct LoopbackSetup
     }
 
     ArrivalLog log;
+    std::atomic<Clock::time_point> lastKeepAlive {};
     HubSimulator hub;
     SilentHandler handler;
     std::unique_ptr<HubConnection> connection;
 };
 
-/** The floor set by the machine: the same frames written straight to the hub's socket. */
-std::vector<double> measurePlainWrites (LoopbackSetup& setup, int samples)
+/** Writes one control frame straight to the hub's socket, as the floor the machine sets. */
+class PlainWriter
 {
-    Poco::Net::StreamSocket socket (Poco::Net::SocketAddress ("127.0.0.1", Poco::UInt16 (setup.hub.getPort())));
-    socket.setNoDelay (true);
-    std::vector<double> latencies;
-    std::array<uint8_t, 28> frame;
-
-    for (int i = 0; i < samples; ++i)
+public:
+    explicit PlainWriter (int port)
+        : socket (Poco::Net::SocketAddress ("127.0.0.1", Poco::UInt16 (port)))
     {
-        setup.log.reset();
-        const auto value = uint16_t (20000 + i);
-        const auto size = writeControlChange (frame.data(), 1, value);
-        const auto written = Clock::now();
-        socket.sendBytes (frame.data(), size);
-
-        if (setup.log.waitForCount (1, 1s))
-            latencies.push_back (toMilliseconds (setup.log.getTime (value) - written));
-
-        std::this_thread::sleep_for (10ms);
+        socket.setNoDelay (true);
     }
 
-    return latencies;
+    bool sendControl (uint8_t id, uint16_t value)
+    {
+        std::array<uint8_t, 28> frame;
+        const auto size = writeControlChange (frame.data(), id, value);
+        return socket.sendBytes (frame.data(), size) == size;
+    }
+
+private:
+    Poco::Net::StreamSocket socket;
+};
+
+/** Milliseconds from queueing one change to the hub's read of it, or a negative number. */
+double timeOneChange (LoopbackSetup& setup, const std::function<bool (uint16_t)>& send, uint16_t value)
+{
+    setup.log.reset();
+    const auto queued = Clock::now();
+
+    if (!send (value) || !setup.log.waitForCount (1, 1s))
+        return -1.0;
+
+    return toMilliseconds (setup.log.getTime (value) - queued);
 }
 
 void measureLatency (const Options& options)
@@ -225,35 +225,55 @@ void measureLatency (const Options& options)
     std::printf ("Control latency, queueing to the hub's read (loopback, simulator):\n");
     LoopbackSetup setup;
 
-    if (! setup.isReady())
+    if (!setup.isReady())
     {
         std::printf ("  the instance did not register\n");
         return;
     }
 
-    // Changes come at random moments, 5 to 25 ms apart, as a person's would.
+    // Changes come at random moments, 5 to 25 ms apart, as a person's would. Each one through the
+    // communicator is followed by one written straight to the hub's socket, so that both meet
+    // the same conditions on the machine.
     std::mt19937 random (7);
     std::uniform_int_distribution<int> pause (5000, 25000);
-    std::vector<double> isolated;
+    PlainWriter plain (setup.hub.getPort());
+    std::vector<double> isolated, plainWrites;
+    int slow = 0, slowAfterKeepAlive = 0;
 
     for (int i = 0; i < options.isolatedSamples; ++i)
     {
-        setup.log.reset();
-        const auto value = uint16_t (i);
         const auto queued = Clock::now();
+        const auto latency = timeOneChange (
+            setup, [&] (uint16_t value) { return setup.connection->sendControl (uint8_t (i % 22), value); },
+            uint16_t (i));
 
-        if (setup.connection->sendControl (uint8_t (i % 22), value) && setup.log.waitForCount (1, 1s))
-            isolated.push_back (toMilliseconds (setup.log.getTime (value) - queued));
+        if (latency >= 0)
+            isolated.push_back (latency);
+
+        if (latency > 2.0)
+        {
+            const auto sinceKeepAlive = toMilliseconds (queued - setup.lastKeepAlive.load());
+            ++slow;
+            slowAfterKeepAlive += sinceKeepAlive > -0.2 && sinceKeepAlive < 5.0 ? 1 : 0;
+        }
+
+        std::this_thread::sleep_for (std::chrono::microseconds (pause (random)));
+        const auto plainLatency = timeOneChange (
+            setup, [&] (uint16_t value) { return plain.sendControl (1, value); }, uint16_t (10000 + i));
+
+        if (plainLatency >= 0)
+            plainWrites.push_back (plainLatency);
 
         std::this_thread::sleep_for (std::chrono::microseconds (pause (random)));
     }
 
     printDistribution ("isolated change", isolated);
-    const auto slow = std::count_if (isolated.begin(), isolated.end(), [] (double ms) { return ms > 2.0; });
-    std::printf ("  %-34s %ld of %zu over 2 ms: a change queued within 5 ms of any write, a keep-alive's\n"
-                 "  %-34s too, waits for the rest of that write's gathering window\n",
-                 "", long (slow), isolated.size(), "");
-    printDistribution ("same frames, plain socket writes", measurePlainWrites (setup, options.isolatedSamples));
+    printDistribution ("same, written straight to the socket", plainWrites);
+    const auto plainSlow = std::count_if (plainWrites.begin(), plainWrites.end(), [] (double ms) { return ms > 2.0; });
+    std::printf (
+        "  over 2 ms: %d of %zu changes, %d of them queued within 5 ms after a keep-alive's write, which holds\n"
+        "  them for the rest of its gathering window; %ld of %zu written straight to the socket\n",
+        slow, isolated.size(), slowAfterKeepAlive, long (plainSlow), plainWrites.size());
 
     std::vector<double> bursts;
 
@@ -287,7 +307,7 @@ void measureAllocations()
     std::printf ("Allocations of the queueing thread:\n");
     LoopbackSetup setup;
 
-    if (! setup.isReady())
+    if (!setup.isReady())
         return;
 
     constexpr int rounds = 50;
@@ -350,10 +370,7 @@ public:
 private:
     [[noreturn]] static void serveAndExit (int channel)
     {
-        HubSimulator::Options options;
-        options.port = 0;
-        options.meterHz = 0;
-        HubSimulator hub (options);
+        HubSimulator hub (HubSimulator::onFreePort (0));
         hub.start();
         const int boundPort = hub.getPort();
 
@@ -373,7 +390,10 @@ double getProcessCpuSeconds (long& voluntarySwitches)
     rusage usage {};
     getrusage (RUSAGE_SELF, &usage);
     voluntarySwitches = usage.ru_nvcsw;
-    const auto seconds = [] (const timeval& t) { return double (t.tv_sec) + double (t.tv_usec) / 1e6; };
+    const auto seconds = [] (const timeval& t)
+    {
+        return double (t.tv_sec) + double (t.tv_usec) / 1e6;
+    };
     return seconds (usage.ru_utime) + seconds (usage.ru_stime);
 }
 
@@ -389,9 +409,9 @@ void measureIdleCpu (int instances, double seconds, int port)
     }
 
     const bool registered = waitUntil (
-        [&]
-        {
-            return std::all_of (connections.begin(), connections.end(), [] (const auto& c) { return c->isRegistered(); });
+        [&] {
+            return std::all_of (connections.begin(), connections.end(),
+                                [] (const auto& c) { return c->isRegistered(); });
         },
         20s);
 
@@ -401,19 +421,17 @@ void measureIdleCpu (int instances, double seconds, int port)
     std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
     const auto cpu = getProcessCpuSeconds (switchesAfter) - cpuBefore;
 
-    std::printf ("  %3d instances%s: %6.3f %% of one core in all, %7.4f %% per instance, %5.1f wake-ups/s per instance\n",
-                 instances, registered ? "" : " (not all registered)", 100.0 * cpu / seconds,
-                 100.0 * cpu / seconds / instances, double (switchesAfter - switchesBefore) / seconds / instances);
+    std::printf (
+        "  %3d instances%s: %6.3f %% of one core in all, %7.4f %% per instance, %5.1f wake-ups/s per instance\n",
+        instances, registered ? "" : " (not all registered)", 100.0 * cpu / seconds, 100.0 * cpu / seconds / instances,
+        double (switchesAfter - switchesBefore) / seconds / instances);
 
     for (auto& connection : connections)
         connection->stop();
 }
 
 //==============================================================================
-void keepAlive (const void* pointer)
-{
-    asm volatile ("" : : "r"(pointer) : "memory");
-}
+void keepAlive (const void* pointer) { asm volatile("" : : "r"(pointer) : "memory"); }
 
 double measureDecodeRate (const std::vector<uint8_t>& block, long rounds)
 {
@@ -466,26 +484,28 @@ void measureDecoding (const Options& options)
 {
     std::printf ("Decoding one read (parseFrames) against memcpy of the same bytes:\n");
 
-    const auto controls = makeBlock ([] (uint8_t* frame, int i) { return writeControlChange (frame, uint8_t (i % 22), uint16_t (i)); });
+    const auto controls =
+        makeBlock ([] (uint8_t* frame, int i) { return writeControlChange (frame, uint8_t (i % 22), uint16_t (i)); });
     const auto claims = makeBlock ([] (uint8_t* frame, int) { return writeHardwareTarget (frame, "Kolvar-001"); });
-    const auto dumps = makeBlock ([] (uint8_t* frame, int)
-                                  {
-                                      ControlValues values;
+    const auto dumps = makeBlock (
+        [] (uint8_t* frame, int)
+        {
+            ControlValues values;
 
-                                      for (int id = 0; id < 22; ++id)
-                                          values[uint8_t (id)] = int16_t (id);
+            for (int id = 0; id < 22; ++id)
+                values[uint8_t (id)] = int16_t (id);
 
-                                      return writeControlDump (frame, values);
-                                  });
+            return writeControlDump (frame, values);
+        });
 
-    for (const auto& [name, block] : { std::pair { "one CTRL per frame", &controls },
-                                       std::pair { "one HATG per frame", &claims },
-                                       std::pair { "22 CTRL per frame", &dumps } })
+    for (const auto& [name, block] :
+         { std::pair { "one CTRL per frame", &controls }, std::pair { "one HATG per frame", &claims },
+           std::pair { "22 CTRL per frame", &dumps } })
     {
         const auto decode = measureDecodeRate (*block, options.decodeRounds);
         const auto copy = measureCopyRate (*block, options.decodeRounds * 10);
-        std::printf ("  %-20s %4zu-byte reads: parseFrames %8.1f MB/s, memcpy %8.1f MB/s (%.0fx)\n", name, block->size(),
-                     decode / 1e6, copy / 1e6, copy / decode);
+        std::printf ("  %-20s %4zu-byte reads: parseFrames %8.1f MB/s, memcpy %8.1f MB/s (%.0fx)\n", name,
+                     block->size(), decode / 1e6, copy / 1e6, copy / decode);
     }
 }
 } // namespace

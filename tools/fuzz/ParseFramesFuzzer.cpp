@@ -21,12 +21,18 @@ const std::string* getName (const ICommand& command)
 {
     switch (static_cast<CommandType> (command.getType()))
     {
-        case CommandType::HardwareRegistration: return &static_cast<const HardwareRegistrationCommand&> (command).name;
-        case CommandType::PluginRegistration: return &static_cast<const PluginRegistrationCommand&> (command).name;
-        case CommandType::AvailableHardware: return &static_cast<const AvailableHardwareCommand&> (command).name;
-        case CommandType::HardwareTarget: return &static_cast<const HardwareTargetCommand&> (command).name;
-        case CommandType::ConnectionToHardwareLost: return &static_cast<const ConnectionToHardwareLostCommand&> (command).name;
-        case CommandType::ControlChanged: return nullptr;
+        case CommandType::HardwareRegistration:
+            return &static_cast<const HardwareRegistrationCommand&> (command).name;
+        case CommandType::PluginRegistration:
+            return &static_cast<const PluginRegistrationCommand&> (command).name;
+        case CommandType::AvailableHardware:
+            return &static_cast<const AvailableHardwareCommand&> (command).name;
+        case CommandType::HardwareTarget:
+            return &static_cast<const HardwareTargetCommand&> (command).name;
+        case CommandType::ConnectionToHardwareLost:
+            return &static_cast<const ConnectionToHardwareLostCommand&> (command).name;
+        case CommandType::ControlChanged:
+            return nullptr;
     }
 
     return nullptr;
@@ -37,11 +43,16 @@ long getValue (const ICommand& command)
 {
     switch (static_cast<CommandType> (command.getType()))
     {
-        case CommandType::HardwareRegistration: return static_cast<const HardwareRegistrationCommand&> (command).id;
-        case CommandType::PluginRegistration: return static_cast<const PluginRegistrationCommand&> (command).clientId;
-        case CommandType::AvailableHardware: return static_cast<const AvailableHardwareCommand&> (command).state;
-        case CommandType::HardwareTarget: return static_cast<const HardwareTargetCommand&> (command).success ? 1 : 0;
-        case CommandType::ConnectionToHardwareLost: return static_cast<const ConnectionToHardwareLostCommand&> (command).reclaimed;
+        case CommandType::HardwareRegistration:
+            return static_cast<const HardwareRegistrationCommand&> (command).id;
+        case CommandType::PluginRegistration:
+            return static_cast<const PluginRegistrationCommand&> (command).clientId;
+        case CommandType::AvailableHardware:
+            return static_cast<const AvailableHardwareCommand&> (command).state;
+        case CommandType::HardwareTarget:
+            return static_cast<const HardwareTargetCommand&> (command).success ? 1 : 0;
+        case CommandType::ConnectionToHardwareLost:
+            return static_cast<const ConnectionToHardwareLostCommand&> (command).reclaimed;
         case CommandType::ControlChanged:
         {
             const auto& control = static_cast<const ControlChangedCommand&> (command);
@@ -54,7 +65,7 @@ long getValue (const ICommand& command)
 
 void check (bool condition, const char* rule)
 {
-    if (! condition)
+    if (!condition)
     {
         std::fprintf (stderr, "parseFrames broke a rule: %s\n", rule);
         std::abort();
@@ -65,8 +76,8 @@ bool isSame (const ICommand& a, const ICommand& b)
 {
     const auto* nameA = getName (a);
     const auto* nameB = getName (b);
-    return a.getType() == b.getType() && getValue (a) == getValue (b)
-           && (nameA == nullptr ? nameB == nullptr : nameB != nullptr && *nameA == *nameB);
+    return a.getType() == b.getType() && getValue (a) == getValue (b) &&
+           (nameA == nullptr ? nameB == nullptr : nameB != nullptr && *nameA == *nameB);
 }
 
 CommandBatch parse (const std::vector<uint8_t>& block)
@@ -97,9 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     buffer.resize (1024, 0);
     const auto fromBuffer = parse (buffer);
 
-    check (fromBuffer.size() == commands.size()
-               && std::equal (commands.begin(), commands.end(), fromBuffer.begin(),
-                              [] (const auto& a, const auto& b) { return isSame (*a, *b); }),
+    check (fromBuffer.size() == commands.size() &&
+               std::equal (commands.begin(), commands.end(), fromBuffer.begin(),
+                           [] (const auto& a, const auto& b) { return isSame (*a, *b); }),
            "a read decodes as its bytes followed by zeros up to 1024, or as its first 1024 bytes");
     return 0;
 }

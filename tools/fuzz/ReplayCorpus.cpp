@@ -18,11 +18,12 @@ int main (int argc, char** argv)
     {
         for (const auto& entry : std::filesystem::directory_iterator (argv[i]))
         {
-            if (! entry.is_regular_file())
+            if (!entry.is_regular_file())
                 continue;
 
             std::ifstream file (entry.path(), std::ios::binary);
-            const std::vector<uint8_t> bytes ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
+            const std::vector<uint8_t> bytes ((std::istreambuf_iterator<char> (file)),
+                                              std::istreambuf_iterator<char>());
             LLVMFuzzerTestOneInput (bytes.data(), bytes.size());
             ++replayed;
         }

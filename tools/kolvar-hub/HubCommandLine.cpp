@@ -12,14 +12,14 @@ bool parseNumber (const std::string& text, double minimum, double maximum, doubl
 {
     char* end = nullptr;
     result = std::strtod (text.c_str(), &end);
-    return ! text.empty() && end != nullptr && *end == '\0' && result >= minimum && result <= maximum;
+    return !text.empty() && end != nullptr && *end == '\0' && result >= minimum && result <= maximum;
 }
 
 bool parseInteger (const std::string& text, int minimum, int maximum, int& result)
 {
     double number = 0;
 
-    if (! parseNumber (text, minimum, maximum, number) || number != std::floor (number))
+    if (!parseNumber (text, minimum, maximum, number) || number != std::floor (number))
         return false;
 
     result = static_cast<int> (number);
@@ -62,7 +62,7 @@ HubCommandLine HubCommandLine::parse (const std::vector<std::string>& arguments)
             result.exitOnEof = true;
         else if (i + 1 == arguments.size())
             result.error = "missing value or unknown option: " + option;
-        else if (! result.applyValue (option, arguments[++i], numUnits))
+        else if (!result.applyValue (option, arguments[++i], numUnits))
             result.error = "invalid option or value: " + option + " " + arguments[i];
     }
 
@@ -89,13 +89,13 @@ bool HubCommandLine::applyValue (const std::string& option, const std::string& v
     if (option == "--bind")
     {
         hub.bindAddress = value;
-        return ! value.empty();
+        return !value.empty();
     }
 
     if (option == "--unit")
     {
         hub.unitNames.push_back (value);
-        return ! value.empty() && value.size() <= HubProtocol::maxReceivedNameLength;
+        return !value.empty() && value.size() <= HubProtocol::maxReceivedNameLength;
     }
 
     return false;

@@ -6,7 +6,11 @@
 #include <iomanip>
 #include <sstream>
 
-HubConsole::HubConsole (HubSimulator& hubToUse, std::ostream& output) : hub (hubToUse), out (output) {}
+HubConsole::HubConsole (HubSimulator& hubToUse, std::ostream& output)
+    : hub (hubToUse),
+      out (output)
+{
+}
 
 const char* HubConsole::getHelpText()
 {
@@ -59,7 +63,6 @@ bool HubConsole::execute (const std::string& line)
 void HubConsole::listUnits()
 {
     const auto units = hub.getUnits();
-    const auto clients = hub.getClients();
 
     if (units.empty())
         out << "no units\n";
@@ -67,11 +70,9 @@ void HubConsole::listUnits()
     for (size_t i = 0; i < units.size(); ++i)
     {
         const auto& unit = units[i];
-        std::string holder = "free";
-
-        for (const auto& client : clients)
-            if (client.id == unit.holder)
-                holder = "held by client " + std::to_string (client.id) + " '" + client.name + "'";
+        const auto holder = unit.holder == 0
+                                ? std::string ("free")
+                                : "held by client " + std::to_string (unit.holder) + " '" + unit.holderName + "'";
 
         out << std::setw (3) << i + 1 << "  " << unit.name << "  " << (unit.connected ? holder : "unplugged")
             << "  meter " << unit.meterReading << "\n     controls";
@@ -103,7 +104,7 @@ void HubConsole::moveControl (std::istream& arguments)
     int control = -1;
     long value = -1;
 
-    if (! (arguments >> unit >> control >> value) || value < 0 || value > 0xFFFF)
+    if (!(arguments >> unit >> control >> value) || value < 0 || value > 0xFFFF)
     {
         out << "usage: set UNIT CONTROL VALUE (CONTROL 0 to 21, VALUE 0 to 65535)\n";
         return;
@@ -118,7 +119,7 @@ void HubConsole::changeUnit (const std::string& command, std::istream& arguments
 {
     std::string unit;
 
-    if (! (arguments >> unit))
+    if (!(arguments >> unit))
     {
         out << "usage: " << command << (command == "add" ? " NAME\n" : " UNIT\n");
         return;

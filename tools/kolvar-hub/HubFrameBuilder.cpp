@@ -6,7 +6,8 @@
 
 using namespace HubProtocol;
 
-HubFrameBuilder::HubFrameBuilder() : bytes (frameHeaderSize, 0)
+HubFrameBuilder::HubFrameBuilder()
+    : bytes (frameHeaderSize, 0)
 {
     bytes[0] = magic0;
     bytes[1] = magic1;
@@ -38,10 +39,7 @@ HubFrameBuilder& HubFrameBuilder::addConnectionLost (const std::string& name, ui
     return addNamed (Tags::connectionLost, name, { reclaimed });
 }
 
-HubFrameBuilder& HubFrameBuilder::addPing()
-{
-    return addSubMessage (Tags::ping, {});
-}
+HubFrameBuilder& HubFrameBuilder::addPing() { return addSubMessage (Tags::ping, {}); }
 
 const std::vector<uint8_t>& HubFrameBuilder::getBytes()
 {

@@ -30,7 +30,7 @@ std::vector<HubFrameReader::Frame> HubFrameReader::feed (const uint8_t* data, si
     {
         const auto* header = pending.data() + start;
 
-        if (! isValidHeader (header))
+        if (!isValidHeader (header))
         {
             ++start;
             ++skipped;
@@ -53,8 +53,8 @@ std::vector<HubFrameReader::Frame> HubFrameReader::feed (const uint8_t* data, si
 bool HubFrameReader::isValidHeader (const uint8_t* header)
 {
     const size_t bodyLength = readUInt16 (header + 3);
-    return header[0] == magic0 && header[1] == magic1 && header[2] == version && header[5] > 0
-           && bodyLength >= subMessageHeadSize && frameHeaderSize + bodyLength <= maxFrameSize;
+    return header[0] == magic0 && header[1] == magic1 && header[2] == version && header[5] > 0 &&
+           bodyLength >= subMessageHeadSize && frameHeaderSize + bodyLength <= maxFrameSize;
 }
 
 HubFrameReader::Frame HubFrameReader::decodeBody (const uint8_t* body, size_t bodyLength, int count)
@@ -133,7 +133,7 @@ std::string HubFrameReader::describe (const Frame& frame)
         const auto& message = frame[i];
         text << (i > 0 ? " | " : "") << message.tag;
 
-        if (! message.valid)
+        if (!message.valid)
             text << " (malformed)";
         else if (message.tag == Tags::controlChange)
             text << ' ' << int (message.control) << '=' << message.id;

@@ -18,12 +18,12 @@ class HubFrameReader
 public:
     struct Message
     {
-        std::string tag;    // the four tag characters as received
+        std::string tag;     // the four tag characters as received
         std::string name;    // tags with a name
         uint16_t id = 0;     // "PLUG", "REGX": the id; "CTRL": the value
         uint8_t control = 0; // "CTRL": the control id
         uint8_t flag = 0;    // "HATG", "AHWL", "CTHL": the byte after the name
-        bool valid = true;  // false when the payload does not fit its tag
+        bool valid = true;   // false when the payload does not fit its tag
     };
 
     using Frame = std::vector<Message>;

@@ -66,26 +66,18 @@ void shutDown (Poco::Net::StreamSocket& socket)
 }
 } // namespace
 
-HubSimulator::HubSimulator (Options optionsToUse) : options (std::move (optionsToUse))
+HubSimulator::HubSimulator (Options optionsToUse)
+    : options (std::move (optionsToUse))
 {
     for (const auto& name : options.unitNames)
-        units.push_back ({ name, true, getDefaultControls(), 0, 0 });
+        units.push_back (makeUnit (name));
 }
 
-HubSimulator::~HubSimulator()
-{
-    stop();
-}
+HubSimulator::~HubSimulator() { stop(); }
 
-void HubSimulator::setTrace (TraceFunction function)
-{
-    traceFunction = std::move (function);
-}
+void HubSimulator::setTrace (TraceFunction function) { traceFunction = std::move (function); }
 
-void HubSimulator::setMessageObserver (MessageObserver observer)
-{
-    messageObserver = std::move (observer);
-}
+void HubSimulator::setMessageObserver (MessageObserver observer) { messageObserver = std::move (observer); }
 
 void HubSimulator::start()
 {
@@ -93,7 +85,8 @@ void HubSimulator::start()
         return;
 
     server = Poco::Net::ServerSocket();
-    server.bind (Poco::Net::SocketAddress (options.bindAddress, static_cast<Poco::UInt16> (options.port)), true);
+    // Address reuse lets the hub start again at once on its port; port sharing would hide a second hub.
+    server.bind (Poco::Net::SocketAddress (options.bindAddress, static_cast<Poco::UInt16> (options.port)), true, false);
     server.listen (64);
     boundPort = server.address().port();
     pollSet.add (server, Poco::Net::PollSet::POLL_READ);
@@ -107,7 +100,7 @@ void HubSimulator::start()
 
 void HubSimulator::stop()
 {
-    if (! thread.joinable())
+    if (!thread.joinable())
         return;
 
     stopping = true;
@@ -118,7 +111,12 @@ void HubSimulator::stop()
 std::vector<HubSimulator::Unit> HubSimulator::getUnits() const
 {
     const std::lock_guard<std::mutex> lock (stateLock);
-    return units;
+    std::vector<Unit> copies;
+
+    for (const auto& unit : units)
+        copies.push_back (copyUnitLocked (unit));
+
+    return copies;
 }
 
 std::optional<HubSimulator::Unit> HubSimulator::findUnit (const std::string& name) const
@@ -129,7 +127,7 @@ std::optional<HubSimulator::Unit> HubSimulator::findUnit (const std::string& nam
     if (found == units.end())
         return std::nullopt;
 
-    return *found;
+    return copyUnitLocked (*found);
 }
 
 std::vector<HubSimulator::Client> HubSimulator::getClients() const
@@ -176,7 +174,7 @@ bool HubSimulator::disconnectUnit (const std::string& unitName)
     const std::lock_guard<std::mutex> lock (stateLock);
     auto* unit = findUnitLocked (unitName);
 
-    if (unit == nullptr || ! unit->connected)
+    if (unit == nullptr || !unit->connected)
         return false;
 
     unit->connected = false;
@@ -232,10 +230,11 @@ bool HubSimulator::addUnit (const std::string& unitName)
 {
     const std::lock_guard<std::mutex> lock (stateLock);
 
-    if (unitName.empty() || unitName.size() > HubProtocol::maxReceivedNameLength || findUnitLocked (unitName) != nullptr)
+    if (unitName.empty() || unitName.size() > HubProtocol::maxReceivedNameLength ||
+        findUnitLocked (unitName) != nullptr)
         return false;
 
-    units.push_back ({ unitName, true, getDefaultControls(), 0, 0 });
+    units.push_back (makeUnit (unitName));
     announce (unitName, HubProtocol::unitAvailable);
     notifyChange();
     return true;
@@ -268,7 +267,7 @@ bool HubSimulator::waitUntil (const std::function<bool()>& condition, Millisecon
 
         std::unique_lock<std::mutex> lock (stateLock);
 
-        if (! changed.wait_until (lock, deadline, [&] { return changeCount != seen; }))
+        if (!changed.wait_until (lock, deadline, [&] { return changeCount != seen; }))
         {
             lock.unlock();
             return condition();
@@ -287,15 +286,8 @@ bool HubSimulator::waitForHolder (const std::string& unitName, const std::string
     return waitUntil (
         [&]
         {
-            const std::lock_guard<std::mutex> lock (stateLock);
-            const auto unit = std::find_if (units.begin(), units.end(), [&] (const Unit& u) { return u.name == unitName; });
-
-            if (unit == units.end())
-                return false;
-
-            const auto holder = std::find_if (connections.begin(), connections.end(),
-                                              [&] (const auto& c) { return c->info.id == unit->holder; });
-            return holder == connections.end() ? clientName.empty() : (*holder)->info.name == clientName;
+            const auto unit = findUnit (unitName);
+            return unit && unit->holderName == clientName;
         },
         timeout);
 }
@@ -307,10 +299,19 @@ bool HubSimulator::waitForControl (const std::string& unitName, int controlId, u
         [&]
         {
             const auto unit = findUnit (unitName);
-            return unit && controlId >= 0 && controlId < HubProtocol::numControls
-                   && unit->controls[static_cast<size_t> (controlId)] == value;
+            return unit && controlId >= 0 && controlId < HubProtocol::numControls &&
+                   unit->controls[static_cast<size_t> (controlId)] == value;
         },
         timeout);
+}
+
+HubSimulator::Options HubSimulator::onFreePort (int numUnits, double meterHz)
+{
+    Options options;
+    options.port = 0;
+    options.unitNames = makeUnitNames (numUnits);
+    options.meterHz = meterHz;
+    return options;
 }
 
 std::vector<std::string> HubSimulator::makeUnitNames (int count)
@@ -325,6 +326,14 @@ std::vector<std::string> HubSimulator::makeUnitNames (int count)
     }
 
     return names;
+}
+
+HubSimulator::Unit HubSimulator::makeUnit (const std::string& name)
+{
+    Unit unit;
+    unit.name = name;
+    unit.controls = getDefaultControls();
+    return unit;
 }
 
 HubSimulator::Controls HubSimulator::getDefaultControls()
@@ -342,7 +351,7 @@ HubSimulator::Controls HubSimulator::getDefaultControls()
 //==============================================================================
 void HubSimulator::serve()
 {
-    while (! stopping)
+    while (!stopping)
     {
         try
         {
@@ -442,8 +451,9 @@ void HubSimulator::readFrom (Connection& connection)
 
     if (connection.reader.getNumSkippedBytes() != connection.info.bytesSkipped)
     {
-        trace (prefix + " skipped " + std::to_string (connection.reader.getNumSkippedBytes() - connection.info.bytesSkipped)
-               + " bytes that are not a frame");
+        trace (prefix + " skipped " +
+               std::to_string (connection.reader.getNumSkippedBytes() - connection.info.bytesSkipped) +
+               " bytes that are not a frame");
         connection.info.bytesSkipped = connection.reader.getNumSkippedBytes();
     }
 
@@ -472,8 +482,8 @@ void HubSimulator::removeConnection (Connection& connection)
     pollSet.remove (connection.socket);
     connection.socket.close();
 
-    connections.erase (std::find_if (connections.begin(), connections.end(),
-                                     [&] (const auto& c) { return c.get() == &connection; }));
+    connections.erase (
+        std::find_if (connections.begin(), connections.end(), [&] (const auto& c) { return c.get() == &connection; }));
     notifyChange();
 }
 
@@ -504,7 +514,8 @@ void HubSimulator::sendMeterReadingsWhenDue()
     if (options.meterHz <= 0 || now < nextMeterTime)
         return;
 
-    const auto period = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (1.0 / options.meterHz));
+    const auto period =
+        std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (1.0 / options.meterHz));
     nextMeterTime = std::max (nextMeterTime + period, now);
 
     const std::lock_guard<std::mutex> lock (stateLock);
@@ -524,7 +535,7 @@ void HubSimulator::sendMeterReadingsWhenDue()
 //==============================================================================
 void HubSimulator::handleMessage (Connection& from, const HubFrameReader::Message& message)
 {
-    if (! message.valid)
+    if (!message.valid)
         return;
 
     if (message.tag == HubProtocol::Tags::pluginRegistration)
@@ -551,7 +562,7 @@ void HubSimulator::claimUnit (Connection& client, const std::string& unitName)
     auto* unit = findUnitLocked (unitName);
     HubFrameBuilder result;
 
-    if (! client.info.registered || unit == nullptr || ! unit->connected)
+    if (!client.info.registered || unit == nullptr || !unit->connected)
     {
         send (client, result.addHardwareTarget (unitName, false));
         return;
@@ -604,7 +615,7 @@ void HubSimulator::sendUnitList (Connection& client)
 
     for (const auto& unit : units)
     {
-        if (! unit.connected)
+        if (!unit.connected)
             continue;
 
         if (frame.getSize() + HubFrameBuilder::getListEntrySize (unit.name) > HubProtocol::maxFrameSize)
@@ -613,7 +624,8 @@ void HubSimulator::sendUnitList (Connection& client)
             frame = HubFrameBuilder();
         }
 
-        frame.addAvailableHardware (unit.name, unit.holder == 0 ? HubProtocol::unitAvailable : HubProtocol::unitClaimed);
+        frame.addAvailableHardware (unit.name,
+                                    unit.holder == 0 ? HubProtocol::unitAvailable : HubProtocol::unitClaimed);
     }
 
     if (frame.getNumSubMessages() > 0)
@@ -659,6 +671,15 @@ HubSimulator::Unit* HubSimulator::findUnitLocked (const std::string& name)
 {
     const auto found = std::find_if (units.begin(), units.end(), [&] (const Unit& unit) { return unit.name == name; });
     return found == units.end() ? nullptr : &*found;
+}
+
+HubSimulator::Unit HubSimulator::copyUnitLocked (const Unit& unit) const
+{
+    auto copy = unit;
+    const auto holder = std::find_if (connections.begin(), connections.end(),
+                                      [&] (const auto& connection) { return connection->info.id == unit.holder; });
+    copy.holderName = holder != connections.end() ? (*holder)->info.name : std::string();
+    return copy;
 }
 
 HubSimulator::Connection* HubSimulator::findConnection (int clientId)

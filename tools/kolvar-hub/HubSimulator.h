@@ -54,6 +54,7 @@ public:
         Controls controls {};
         int holder = 0; // id of the holding client, 0 when free
         uint16_t meterReading = 0;
+        std::string holderName; // the holder's registration name, in copies handed out
     };
 
     struct Client
@@ -113,6 +114,9 @@ public:
     bool waitForHolder (const std::string& unitName, const std::string& clientName, Milliseconds timeout) const;
     bool waitForControl (const std::string& unitName, int controlId, uint16_t value, Milliseconds timeout) const;
 
+    /** Loopback, any free port, units named by makeUnitNames: what a test usually wants. */
+    static Options onFreePort (int numUnits, double meterHz = 0.0);
+
     /** "Kolvar-001", "Kolvar-002", …: ten characters each. */
     static std::vector<std::string> makeUnitNames (int count);
     /** The values a new unit starts with, those of the plug-in's defaults. */
@@ -126,6 +130,7 @@ private:
         HubFrameReader reader;
     };
 
+    static Unit makeUnit (const std::string& name);
     void serve();
     void servePass();
     Poco::Timespan getPollTimeout() const;
@@ -145,6 +150,7 @@ private:
     void send (Connection& client, HubFrameBuilder& frame, bool traced = true);
     void announce (const std::string& unitName, uint8_t state, int exceptClient = 0);
     Unit* findUnitLocked (const std::string& name);
+    Unit copyUnitLocked (const Unit& unit) const;
     Connection* findConnection (int clientId);
     void trace (const std::string& text) const;
     void notifyChange();

@@ -21,10 +21,7 @@ void print (const std::string& text)
     std::cout << text << std::endl;
 }
 
-void requestQuit()
-{
-    kill (getpid(), SIGTERM);
-}
+void requestQuit() { kill (getpid(), SIGTERM); }
 
 /** Reads commands until quit or the end of stdin. consoleLock is held while a command runs, so
     that main can take the hub away from under a console that is still waiting for input. */
@@ -38,10 +35,10 @@ void runConsole (HubSimulator& hub, std::mutex& consoleLock, bool exitOnEof)
         std::ostringstream output;
         const bool carryOn = HubConsole (hub, output).execute (line);
 
-        if (! output.str().empty())
+        if (!output.str().empty())
             print (output.str().substr (0, output.str().size() - 1));
 
-        if (! carryOn)
+        if (!carryOn)
         {
             requestQuit();
             return;
@@ -75,7 +72,7 @@ int main (int argc, char** argv)
         return 0;
     }
 
-    if (! commandLine.error.empty())
+    if (!commandLine.error.empty())
     {
         std::cerr << "kolvar-hub: " << commandLine.error << "\n\n" << HubCommandLine::getUsage();
         return 2;
@@ -107,8 +104,8 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    print ("kolvar-hub listening on " + commandLine.hub.bindAddress + " port " + std::to_string (hub.getPort())
-           + "; units:" + describeUnits (hub));
+    print ("kolvar-hub listening on " + commandLine.hub.bindAddress + " port " + std::to_string (hub.getPort()) +
+           "; units:" + describeUnits (hub));
 
     std::mutex consoleLock;
 

@@ -1,0 +1,428 @@
+#include "editor/KolvarControlAudioProcessorEditor.h"
+
+#include "BinaryData.h"
+#include "editor/EditorIcons.h"
+#include "editor/EditorSize.h"
+#include "editor/KnobDisplays.h"
+#include "editor/PanelLayout.h"
+#include "plugin/AppSettings.h"
+#include "plugin/KolvarControlAudioProcessor.h"
+
+namespace
+{
+const juce::String waitingForHubText ("Waiting for Hub");
+const juce::String waitingForHardwareText ("Waiting for Hardware");
+const juce::String claimedSuffix (" (Claimed)");
+
+juce::Image loadPicture (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+
+juce::String toText (const std::string& name) { return juce::String::fromUTF8 (name.data(), (int) name.size()); }
+
+std::vector<std::unique_ptr<PvnRotarySlider>> makeKnobs (juce::LookAndFeel& lookAndFeel)
+{
+    std::vector<std::unique_ptr<PvnRotarySlider>> knobs;
+
+    for (const auto& knob : PanelLayout::knobs())
+        knobs.push_back (std::make_unique<PvnRotarySlider> (knob.type, (juce::uint8) knob.parameter, &lookAndFeel,
+                                                            KnobDisplays::forParameter (knob.parameter)));
+
+    return knobs;
+}
+
+std::vector<std::unique_ptr<PvnToggleButton>> makeButtons()
+{
+    std::vector<std::unique_ptr<PvnToggleButton>> buttons;
+
+    for (const auto& button : PanelLayout::switches())
+        buttons.push_back (std::make_unique<PvnToggleButton> ((juce::uint8) button.parameter));
+
+    return buttons;
+}
+
+std::unique_ptr<juce::ComboBoxParameterAttachment> makeChoiceAttachment (juce::AudioProcessorValueTreeState& tree,
+                                                                         juce::ComboBox& box)
+{
+    if (auto* parameter = tree.getParameter ("10"))
+        return std::make_unique<juce::ComboBoxParameterAttachment> (*parameter, box, tree.undoManager);
+
+    return {};
+}
+
+template <typename Attachment, typename Control>
+std::vector<std::unique_ptr<Attachment>> makeAttachments (juce::AudioProcessorValueTreeState& tree,
+                                                          const std::vector<std::unique_ptr<Control>>& controls)
+{
+    std::vector<std::unique_ptr<Attachment>> attachments;
+
+    // A missing parameter leaves its control without a working attachment.
+    for (const auto& control : controls)
+        if (tree.getParameter (juce::String (control->getControlId())) != nullptr)
+            attachments.push_back (
+                std::make_unique<Attachment> (tree, juce::String (control->getControlId()), *control));
+
+    return attachments;
+}
+} // namespace
+
+//==============================================================================
+KolvarControlAudioProcessorEditor::KolvarControlAudioProcessorEditor (
+    KolvarControlAudioProcessor& owner, PvnPresetHandler& presetStore, EditorChangeListener& listener,
+    juce::AudioProcessorValueTreeState& parameterTree, const std::map<std::string, uint8_t>& hardware,
+    const std::string& target, juce::Value& hubAddress, int width, int height, bool hubConnected,
+    const std::string& presetName, bool presetModified)
+    : juce::AudioProcessorEditor (owner),
+      changeListener (listener),
+      parameters (parameterTree),
+      background (loadPicture (BinaryData::background_png, BinaryData::background_pngSize)),
+      smallOff (loadPicture (BinaryData::button_01off_png, BinaryData::button_01off_pngSize)),
+      smallDown (loadPicture (BinaryData::button_02down_png, BinaryData::button_02down_pngSize)),
+      smallOn (loadPicture (BinaryData::button_03on_png, BinaryData::button_03on_pngSize)),
+      smallOnBlue (loadPicture (BinaryData::button_04onblue_png, BinaryData::button_04onblue_pngSize)),
+      bigOff (loadPicture (BinaryData::buttonbig_01off_png, BinaryData::buttonbig_01off_pngSize)),
+      bigDown (loadPicture (BinaryData::buttonbig_02down_png, BinaryData::buttonbig_02down_pngSize)),
+      bigOn (loadPicture (BinaryData::buttonbig_03on_png, BinaryData::buttonbig_03on_pngSize)),
+      knobs (makeKnobs (lookAndFeel)),
+      buttons (makeButtons()),
+      tooltipWindow (this),
+      presetBar (presetStore, EditorIcons::makeSaveIcon(), &lookAndFeel),
+      settingsDialog (&lookAndFeel),
+      settingsButton ("SettingsButton", juce::DrawableButton::ImageFitted),
+      hubAddressValue (hubAddress),
+      gainMeter (dynamic_cast<juce::AudioParameterBool*> (parameterTree.getParameter ("5"))),
+      hardwareSelector (0, &lookAndFeel),
+      saturationSecondBox (10, &lookAndFeel),
+      choiceAttachment (makeChoiceAttachment (parameterTree, saturationSecondBox)),
+      knobAttachments (makeAttachments<juce::AudioProcessorValueTreeState::SliderAttachment> (parameterTree, knobs)),
+      buttonAttachments (makeAttachments<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameterTree, buttons))
+{
+    setUpPictures();
+    setUpChildren();
+    setSize (width, height);
+    setResizable (false, false);
+    showInitialState (hardware, target, hubConnected, presetName, presetModified);
+}
+
+KolvarControlAudioProcessorEditor::~KolvarControlAudioProcessorEditor()
+{
+    hardwareSelector.removeListener (this);
+
+    // After this the processor makes no further calls into the editor.
+    changeListener.editorClosing();
+}
+
+void KolvarControlAudioProcessorEditor::setUpPictures()
+{
+    backgroundImage.setImage (background, juce::RectanglePlacement::stretchToFit);
+
+    const auto icon = EditorIcons::makeSettingsIcon();
+    settingsButton.setImages (icon.get());
+    settingsButton.onClick = [this]
+    {
+        showSettings();
+    };
+
+    for (size_t i = 0; i < buttons.size(); ++i)
+    {
+        const auto& placement = PanelLayout::switches()[i];
+        const auto* onImage = placement.big ? &bigOn : placement.parameter == 5 ? &smallOnBlue : &smallOn;
+        buttons[i]->setImages (placement.big ? &bigOff : &smallOff, placement.big ? &bigDown : &smallDown, onImage);
+    }
+}
+
+void KolvarControlAudioProcessorEditor::setUpChildren()
+{
+    hardwareSelector.setTextWhenNothingSelected ("Select Hardware Unit");
+    hardwareSelector.addListener (this);
+
+    saturationSecondBox.addItemList ({ "Off", "Low", "High" }, 1);
+
+    // The attachment was made before the box had items, so it selected nothing.
+    if (auto* choice = parameters.getParameter ("10"))
+        for (int index = 0; index < saturationSecondBox.getNumItems(); ++index)
+            if (saturationSecondBox.getItemText (index) == choice->getCurrentValueAsText())
+                saturationSecondBox.setSelectedItemIndex (index, juce::dontSendNotification);
+
+    tooltipWindow.setLookAndFeel (&lookAndFeel);
+
+    // Later children draw above earlier ones; the hard bypass sits inside the meter's ring.
+    addAndMakeVisible (tooltipWindow);
+    addAndMakeVisible (backgroundImage);
+
+    for (auto& knob : knobs)
+        addAndMakeVisible (*knob);
+
+    addAndMakeVisible (hardwareSelector);
+
+    for (auto& button : buttons)
+        if (button->getControlId() != 0)
+            addAndMakeVisible (*button);
+
+    addAndMakeVisible (saturationSecondBox);
+    addAndMakeVisible (presetBar);
+    addAndMakeVisible (settingsButton);
+    addAndMakeVisible (gainMeter);
+
+    for (auto& button : buttons)
+        if (button->getControlId() == 0)
+            addAndMakeVisible (*button);
+
+    addChildComponent (loadingOverlay);
+    addChildComponent (settingsDialog);
+}
+
+void KolvarControlAudioProcessorEditor::showInitialState (const std::map<std::string, uint8_t>& hardware,
+                                                          const std::string& target, bool hubConnected,
+                                                          const std::string& presetName, bool presetModified)
+{
+    for (const auto& [name, state] : hardware)
+        addOrUpdateHardwareItem (name, (int8_t) state);
+
+    if (!target.empty())
+    {
+        addOrUpdateHardwareItem (target, available);
+        selectHardwareByName (target);
+    }
+
+    hardwareSelector.setEnabled (true);
+
+    if (!presetName.empty())
+        presetBar.showPresetName (toText (presetName) + (presetModified ? "*" : ""));
+
+    if (!hubConnected)
+    {
+        setConnectionStatus (waitingForHub);
+        hardwareSelector.setEnabled (false);
+    }
+    else if (target.empty())
+    {
+        setConnectionStatus (waitingForHardware);
+    }
+}
+
+//==============================================================================
+void KolvarControlAudioProcessorEditor::resized()
+{
+    PanelLayout::placePanel (backgroundImage, knobs, buttons, saturationSecondBox, gainMeter);
+    PanelLayout::place (presetBar, PanelLayout::presetBar());
+    PanelLayout::place (hardwareSelector, PanelLayout::hardwareSelector());
+    PanelLayout::place (settingsButton, PanelLayout::settingsButton());
+    PanelLayout::place (loadingOverlay, PanelLayout::loadingOverlay());
+    PanelLayout::place (settingsDialog, PanelLayout::panel());
+}
+
+void KolvarControlAudioProcessorEditor::showSettings()
+{
+    settingsDialog.onClose = [this] (bool saved, const PvnSettingsDialog::Changes& changes)
+    {
+        settingsDialog.setVisible (false);
+
+        if (saved)
+            applySettingsChanges (changes);
+    };
+
+    settingsDialog.setAlwaysOnTop (true);
+    settingsDialog.setVisible (true);
+}
+
+void KolvarControlAudioProcessorEditor::applySettingsChanges (const PvnSettingsDialog::Changes& changes)
+{
+    for (const auto& [key, value] : changes)
+    {
+        if (key == AppSettingsKeys::windowResolution)
+            setSize (getEditorSize().width, getEditorSize().height);
+        else if (key == AppSettingsKeys::masterIpAddress)
+            hubAddressValue = settingsDialog.getIpAddressText();
+    }
+}
+
+//==============================================================================
+template <typename Handler>
+void KolvarControlAudioProcessorEditor::post (Handler&& handler)
+{
+    juce::MessageManager::callAsync (
+        [editor = safeThis, handler = std::forward<Handler> (handler)]
+        {
+            if (auto* liveEditor = editor.getComponent())
+                handler (*liveEditor);
+        });
+}
+
+void KolvarControlAudioProcessorEditor::updateHardwareUnit (const std::string& name, uint8_t state)
+{
+    post ([name, availability = (int) (int8_t) state] (KolvarControlAudioProcessorEditor& editor)
+          { editor.addOrUpdateHardwareItem (name, availability); });
+}
+
+void KolvarControlAudioProcessorEditor::hardwareConnectionLost (const std::string& name, bool reclaimed)
+{
+    if (!reclaimed)
+    {
+        setConnectionStatus (hardwareDisconnected);
+        return;
+    }
+
+    post ([name] (KolvarControlAudioProcessorEditor& editor) { editor.handleConnectionReclaimed (name); });
+}
+
+void KolvarControlAudioProcessorEditor::hardwareTargetResult (const std::string& name, bool success)
+{
+    post ([name, success] (KolvarControlAudioProcessorEditor& editor) { editor.handleTargetResult (name, success); });
+}
+
+void KolvarControlAudioProcessorEditor::setConnectionStatus (int status)
+{
+    post ([status] (KolvarControlAudioProcessorEditor& editor) { editor.showStatus (status); });
+}
+
+void KolvarControlAudioProcessorEditor::resetHardwareList (const std::string& target)
+{
+    post ([target] (KolvarControlAudioProcessorEditor& editor) { editor.handleListReset (target); });
+}
+
+void KolvarControlAudioProcessorEditor::setPresetName (const juce::String& path) { presetBar.showPresetName (path); }
+
+void KolvarControlAudioProcessorEditor::setGainMeterLevel (uint16_t level) { gainMeter.setLevel (level); }
+
+//==============================================================================
+juce::String KolvarControlAudioProcessorEditor::getStatusText (int status)
+{
+    switch (status)
+    {
+        case waitingForHub:
+            return waitingForHubText;
+        case waitingForHardware:
+            return waitingForHardwareText;
+        case hardwareDisconnected:
+            return "Hardware disconnected. Waiting for reconnect.";
+        case hardwareReclaimed:
+            return "Hardware has been reclaimed. Select another hardware connection.";
+        case hardwareUnreachable:
+            return "Connection to hardware could not be established.";
+        default:
+            return {};
+    }
+}
+
+void KolvarControlAudioProcessorEditor::showStatus (int status)
+{
+    if (const auto text = getStatusText (status); text.isNotEmpty())
+        loadingOverlay.setStatusText (text);
+
+    hardwareSelector.setEnabled (status != waitingForHub);
+}
+
+void KolvarControlAudioProcessorEditor::handleConnectionReclaimed (const std::string& name)
+{
+    if (const auto selectedId = hardwareSelector.getSelectedId(); selectedId != 0)
+        hardwareSelector.changeItemText (selectedId, toText (name) + claimedSuffix);
+
+    hardwareSelector.setSelectedId (0, juce::dontSendNotification);
+    setConnectionStatus (hardwareReclaimed);
+}
+
+void KolvarControlAudioProcessorEditor::handleTargetResult (const std::string& name, bool success)
+{
+    if (!success)
+    {
+        hardwareSelector.setSelectedId (0, juce::dontSendNotification);
+        return;
+    }
+
+    selectHardwareByName (name);
+    loadingOverlay.hideOverlay();
+}
+
+void KolvarControlAudioProcessorEditor::handleListReset (const std::string& target)
+{
+    hardwareItemIds.clear();
+    hardwareSelector.clear (juce::sendNotificationAsync);
+
+    if (!target.empty())
+    {
+        addOrUpdateHardwareItem (target, available);
+        selectHardwareByName (target);
+    }
+}
+
+//==============================================================================
+void KolvarControlAudioProcessorEditor::addOrUpdateHardwareItem (const std::string& name, int availability)
+{
+    auto found = hardwareItemIds.find (name);
+
+    if (found == hardwareItemIds.end())
+    {
+        const auto id = (int) hardwareItemIds.size() + 1;
+        hardwareSelector.addItem (toText (name), id);
+        found = hardwareItemIds.emplace (name, id).first;
+    }
+
+    if (availability == claimed && hardwareSelector.indexOfItemId (found->second) >= 0)
+    {
+        hardwareSelector.changeItemText (found->second, toText (name) + claimedSuffix);
+
+        // A selected item's text is shown by the box's label, which the item change does not reach.
+        if (hardwareSelector.getSelectedId() == found->second)
+            hardwareSelector.setSelectedId (found->second, juce::dontSendNotification);
+    }
+    else if (availability == removed)
+    {
+        rebuildHardwareItems (name);
+    }
+}
+
+void KolvarControlAudioProcessorEditor::rebuildHardwareItems (const std::string& removedName)
+{
+    hardwareItemIds.erase (removedName);
+    const auto selectedIndex = hardwareSelector.getSelectedItemIndex();
+    const auto selectedText = selectedIndex >= 0 ? hardwareSelector.getItemText (selectedIndex) : juce::String();
+    hardwareSelector.clear (juce::sendNotificationAsync);
+
+    int nextId = 1;
+
+    for (auto& [name, id] : hardwareItemIds)
+    {
+        id = nextId++;
+        hardwareSelector.addItem (toText (name), id);
+    }
+
+    if (selectedText.isEmpty())
+        return;
+
+    if (selectedText != toText (removedName))
+    {
+        if (const auto kept = hardwareItemIds.find (selectedText.toStdString()); kept != hardwareItemIds.end())
+            hardwareSelector.setSelectedId (kept->second, juce::dontSendNotification);
+
+        return;
+    }
+
+    loadingOverlay.setStatusText ("Hardware has been removed. Select a different Hardware.");
+}
+
+void KolvarControlAudioProcessorEditor::selectHardwareByName (const std::string& name)
+{
+    const auto found = hardwareItemIds.find (name);
+
+    if (found == hardwareItemIds.end() || hardwareSelector.indexOfItemId (found->second) < 0)
+        return;
+
+    hardwareSelector.changeItemText (found->second, toText (name));
+    hardwareSelector.setSelectedId (found->second, juce::dontSendNotification);
+}
+
+void KolvarControlAudioProcessorEditor::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box != &hardwareSelector)
+        return;
+
+    const auto selectedId = hardwareSelector.getSelectedId();
+
+    for (const auto& [name, id] : hardwareItemIds)
+    {
+        if (id == selectedId)
+        {
+            changeListener.hardwareSelected (name);
+            return;
+        }
+    }
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "controls/KolvarGainMeter.h"
+#include "controls/PvnDropDownBox.h"
+#include "controls/PvnLookAndFeel.h"
+#include "controls/PvnRotarySlider.h"
+#include "controls/PvnToggleButton.h"
+#include "controls/PvnTooltipWindow.h"
+#include "editor/EditorChangeListener.h"
+#include "editor/ProcessorChangeListener.h"
+#include "editor/PvnLoadingDialog.h"
+#include "editor/PvnPresetComponent.h"
+#include "editor/PvnSettingsDialog.h"
+#include "editor/SmoothImageComponent.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class KolvarControlAudioProcessor;
+
+/** The plug-in window: the unit's front panel drawn from pictures, with its knobs and switches
+    attached to the parameters, the gain meter, the preset bar, the hardware selector and the
+    settings. It is laid out on the panel's design grid and scales with the chosen window size.
+
+    The processor drives it through ProcessorChangeListener from any thread; those calls only
+    post their work to the message thread, where it runs if the editor still exists. */
+class KolvarControlAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                          public juce::ComboBox::Listener,
+                                          public ProcessorChangeListener
+{
+public:
+    /** A unit's availability as the hub reports it. */
+    enum Availability
+    {
+        removed = -1,
+        claimed = 0,
+        available = 1
+    };
+
+    /** Status codes shown on the waiting overlay. */
+    enum Status
+    {
+        waitingForHub = 0,
+        waitingForHardware = 1,
+        hardwareDisconnected = 2,
+        hardwareReclaimed = 3,
+        hardwareUnreachable = 4
+    };
+
+    /** Called by the processor on the message thread while it holds its editor lock. The hardware
+        list maps unit names to availability (0xFF removed); the target is empty when this instance
+        targets no unit or the unit is not in the list. */
+    KolvarControlAudioProcessorEditor (KolvarControlAudioProcessor& owner, PvnPresetHandler& presetStore,
+                                       EditorChangeListener& changeListener,
+                                       juce::AudioProcessorValueTreeState& parameters,
+                                       const std::map<std::string, uint8_t>& hardware, const std::string& target,
+                                       juce::Value& hubAddressValue, int width, int height, bool hubConnected,
+                                       const std::string& presetName, bool presetModified);
+    ~KolvarControlAudioProcessorEditor() override;
+
+    void resized() override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+
+    // Called from any thread while the processor holds its editor lock: each posts its work.
+    void updateHardwareUnit (const std::string& name, uint8_t state) override;
+    void hardwareConnectionLost (const std::string& name, bool reclaimed) override;
+    void hardwareTargetResult (const std::string& name, bool success) override;
+    void setConnectionStatus (int status) override;
+    void resetHardwareList (const std::string& target) override;
+
+    /** Shows a preset path (ending in "*" while modified) in the preset bar. */
+    void setPresetName (const juce::String& path) override;
+
+    /** Called from any thread while the processor holds its editor lock. */
+    void setGainMeterLevel (uint16_t level) override;
+
+    /** The text of each status code; empty for codes that change nothing. */
+    static juce::String getStatusText (int status);
+
+    /** Applies the settings a Save reported: a new window size or hub address. */
+    void applySettingsChanges (const PvnSettingsDialog::Changes& changes);
+
+private:
+    void addOrUpdateHardwareItem (const std::string& name, int availability);
+    void rebuildHardwareItems (const std::string& removedName);
+    void selectHardwareByName (const std::string& name);
+    void showStatus (int status);
+    void handleConnectionReclaimed (const std::string& name);
+    void handleTargetResult (const std::string& name, bool success);
+    void handleListReset (const std::string& target);
+
+    void setUpPictures();
+    void setUpChildren();
+    void showSettings();
+    void showInitialState (const std::map<std::string, uint8_t>& hardware, const std::string& target, bool hubConnected,
+                           const std::string& presetName, bool presetModified);
+
+    template <typename Handler>
+    void post (Handler&& handler);
+
+    EditorChangeListener& changeListener;
+    juce::AudioProcessorValueTreeState& parameters;
+    PvnLookAndFeel lookAndFeel;
+
+    // The pictures come before the controls that draw them, so that they outlive them.
+    juce::Image background, smallOff, smallDown, smallOn, smallOnBlue, bigOff, bigDown, bigOn;
+
+    std::vector<std::unique_ptr<PvnRotarySlider>> knobs;
+    std::vector<std::unique_ptr<PvnToggleButton>> buttons;
+    PvnLoadingDialog loadingOverlay;
+    PvnTooltipWindow tooltipWindow;
+    PvnPresetComponent presetBar;
+    PvnSettingsDialog settingsDialog;
+    juce::DrawableButton settingsButton;
+    SmoothImageComponent backgroundImage;
+    juce::Value& hubAddressValue;
+    KolvarGainMeter gainMeter;
+    PvnDropDownBox hardwareSelector;
+    PvnDropDownBox saturationSecondBox;
+    std::map<std::string, int> hardwareItemIds;
+    std::unique_ptr<juce::ComboBoxParameterAttachment> choiceAttachment;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> knobAttachments;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
+
+    // Made on the message thread at construction; the notifications copy it from other threads.
+    const juce::Component::SafePointer<KolvarControlAudioProcessorEditor> safeThis { this };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KolvarControlAudioProcessorEditor)
+};

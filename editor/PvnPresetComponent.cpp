@@ -1,0 +1,99 @@
+#include "editor/PvnPresetComponent.h"
+
+#include "plugin/PresetFolder.h"
+
+PvnPresetComponent::PvnPresetComponent (PvnPresetHandler& presetStore, std::unique_ptr<juce::Drawable> saveIcon,
+                                        juce::LookAndFeel* lookAndFeelToUse)
+    : presets (presetStore),
+      saveButton ("PresetSaveButton", juce::DrawableButton::ImageFitted),
+      presetBox (0, lookAndFeelToUse),
+      fileChooser ("Save Preset", getPresetFolder(), juce::String ("*") + PvnPresetHandler::fileExtension)
+{
+    saveButton.setImages (saveIcon.get());
+    saveButton.addListener (this);
+    presetBox.addListener (this);
+    addAndMakeVisible (presetBox);
+    addAndMakeVisible (saveButton);
+    refreshPresetList();
+}
+
+PvnPresetComponent::~PvnPresetComponent()
+{
+    presetBox.removeListener (this);
+    saveButton.removeListener (this);
+}
+
+void PvnPresetComponent::refreshPresetList()
+{
+    presetBox.clear (juce::sendNotificationAsync);
+    presetBox.setItemPaths (presets.getPresetNames());
+    presetBox.setSelectedItemIndex (0, juce::dontSendNotification);
+}
+
+void PvnPresetComponent::showPresetName (const juce::String& path)
+{
+    const auto pieces = splitPath (path);
+
+    if (!pieces.isEmpty())
+        presetBox.setText (pieces[pieces.size() - 1], juce::dontSendNotification);
+}
+
+void PvnPresetComponent::resized()
+{
+    presetBox.setBoundsRelative (0.0f, 0.0f, 0.9f, 1.0f);
+    saveButton.setBoundsRelative (0.913f, 0.0f, 0.08f, 1.0f);
+}
+
+void PvnPresetComponent::comboBoxChanged (juce::ComboBox*)
+{
+    const auto index = presetBox.getSelectedItemIndex();
+
+    if (index >= 0)
+        presets.loadPreset (presetBox.getItemPath (index).trimEnd());
+}
+
+void PvnPresetComponent::buttonClicked (juce::Button*)
+{
+    const auto chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                              juce::FileBrowserComponent::warnAboutOverwriting;
+
+    fileChooser.launchAsync (
+        chooserFlags,
+        [safeThis = juce::Component::SafePointer<PvnPresetComponent> (this)] (const juce::FileChooser& chooser)
+        {
+            if (safeThis != nullptr)
+                safeThis->presetFileChosen (chooser.getResult());
+        });
+}
+
+void PvnPresetComponent::presetFileChosen (const juce::File& file)
+{
+    if (file.getFileName().isEmpty())
+        return;
+
+    const auto presetFile = file.hasFileExtension (PvnPresetHandler::fileExtension)
+                                ? file
+                                : file.getSiblingFile (file.getFileName() + PvnPresetHandler::fileExtension);
+
+    if (!presets.savePreset (presetFile))
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error",
+                                                "An error occurred during the save operation.");
+        return;
+    }
+
+    refreshPresetList();
+    selectPreset (PvnPresetHandler::presetNameForFile (presetFile));
+}
+
+void PvnPresetComponent::selectPreset (const juce::String& name)
+{
+    for (int index = 0; index < presetBox.getNumItems(); ++index)
+    {
+        if (presetBox.getItemPath (index) == name)
+        {
+            presetBox.setSelectedItemIndex (index, juce::dontSendNotification);
+            return;
+        }
+    }
+}

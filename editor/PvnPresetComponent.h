@@ -1,0 +1,47 @@
+#pragma once
+
+#include "controls/PvnDropDownBox.h"
+#include "plugin/PvnPresetHandler.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+/** The preset bar: a drop-down of every preset the store knows, sub-folders as sub-menus,
+    that loads the preset picked, and a save button that writes the current state to a file
+    chosen in the system's save dialog. Message thread only. */
+class PvnPresetComponent : public juce::Component, public juce::Button::Listener, public juce::ComboBox::Listener
+{
+public:
+    /** The save icon is consumed: the button keeps a copy of it. */
+    PvnPresetComponent (PvnPresetHandler& presetStore, std::unique_ptr<juce::Drawable> saveIcon,
+                        juce::LookAndFeel* lookAndFeel);
+    ~PvnPresetComponent() override;
+
+    /** Reloads the names from the store and selects the first. */
+    void refreshPresetList();
+
+    /** Shows the last piece of a preset path ("Factory/Drums/Kick Tight*" shows "Kick Tight*"),
+        selecting the item with exactly that text when there is one. An empty path, or one with
+        no piece, leaves the text as it is. */
+    void showPresetName (const juce::String& path);
+
+    /** The end of the save dialog: writes the state to the file (".pvf" added when missing) and
+        selects the new preset, or tells the user that it could not be written. An empty file
+        (the dialog was cancelled) does nothing. */
+    void presetFileChosen (const juce::File& file);
+
+    void resized() override;
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+
+private:
+    void selectPreset (const juce::String& name);
+
+    PvnPresetHandler& presets;
+    juce::DrawableButton saveButton;
+    PvnDropDownBox presetBox;
+    juce::FileChooser fileChooser;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PvnPresetComponent)
+};

@@ -1,0 +1,214 @@
+#include "editor/PvnSettingsDialog.h"
+
+#include "editor/EditorSize.h"
+#include "editor/RegexGroups.h"
+#include "plugin/AppSettings.h"
+
+namespace
+{
+const juce::Colour veil { 0xe6000000 };
+const juce::Colour errorRed { 0xffff0000 };
+
+constexpr const char* localHub = "Local";
+constexpr const char* remoteHub = "Remote";
+constexpr int remoteIndex = 1;
+} // namespace
+
+PvnSettingsDialog::PvnSettingsDialog (juce::LookAndFeel* lookAndFeelToUse)
+    : hubLocationBox (0, lookAndFeelToUse),
+      uiSizeBox (0, lookAndFeelToUse)
+{
+    saveButton.setLookAndFeel (lookAndFeelToUse);
+    closeButton.setLookAndFeel (lookAndFeelToUse);
+    ipAddressField.setLookAndFeel (lookAndFeelToUse);
+    hubLocationBox.addItemList ({ localHub, remoteHub }, 1);
+
+    for (const auto percent : { 75, 100, 150, 200, 400 })
+        uiSizeBox.addItem (juce::String (percent) + "%", percent);
+
+    setUpLabel (hubLocationLabel, "Select Hardware Hub Location", lookAndFeelToUse);
+    setUpLabel (ipAddressLabel, "Enter remote IP address", lookAndFeelToUse);
+    setUpLabel (ipErrorLabel, "Please specify a correct IP address", nullptr);
+    setUpLabel (uiSizeLabel, "UI Size", lookAndFeelToUse);
+    setUpLabel (versionLabel, JucePlugin_VersionString, lookAndFeelToUse);
+    hubLocationLabel.attachToComponent (&hubLocationBox, false);
+    ipAddressLabel.attachToComponent (&ipAddressField, false);
+    ipErrorLabel.attachToComponent (&ipAddressField, false);
+    uiSizeLabel.attachToComponent (&uiSizeBox, false);
+    ipErrorLabel.setColour (juce::Label::textColourId, errorRed);
+
+    hubLocationBox.addListener (this);
+    uiSizeBox.addListener (this);
+    saveButton.addListener (this);
+    closeButton.addListener (this);
+    ipAddressField.addListener (this);
+
+    for (auto* child : std::initializer_list<juce::Component*> {
+             &hubLocationBox, &hubLocationLabel, &saveButton, &closeButton, &uiSizeLabel, &uiSizeBox, &versionLabel })
+        addAndMakeVisible (child);
+
+    addChildComponent (ipAddressLabel);
+    addChildComponent (ipAddressField);
+    addChildComponent (ipErrorLabel);
+}
+
+PvnSettingsDialog::~PvnSettingsDialog()
+{
+    ipAddressField.removeListener (this);
+    closeButton.removeListener (this);
+    saveButton.removeListener (this);
+    uiSizeBox.removeListener (this);
+    hubLocationBox.removeListener (this);
+}
+
+void PvnSettingsDialog::setUpLabel (juce::Label& label, const juce::String& text, juce::LookAndFeel* lookAndFeelToUse)
+{
+    label.setText (text, juce::dontSendNotification);
+    label.setBorderSize (juce::BorderSize<int> (0));
+    label.setLookAndFeel (lookAndFeelToUse);
+}
+
+bool PvnSettingsDialog::isValidIpAddress (const juce::String& text)
+{
+    return !getRegexGroups (text, ipAddressPattern).isEmpty();
+}
+
+void PvnSettingsDialog::paint (juce::Graphics& g) { g.fillAll (veil); }
+
+void PvnSettingsDialog::resized()
+{
+    hubLocationBox.setBoundsRelative (0.05f, 0.255f, 0.18f, 0.15f);
+    ipAddressField.setBoundsRelative (0.05f, 0.555f, 0.18f, 0.15f);
+    uiSizeBox.setBoundsRelative (0.25f, 0.255f, 0.18f, 0.15f);
+    closeButton.setBoundsRelative (0.94f, 0.76f, 0.05f, 0.18f);
+    saveButton.setBoundsRelative (0.88f, 0.76f, 0.05f, 0.18f);
+    versionLabel.setBoundsRelative (0.97f, 0.01f, 0.18f, 0.15f);
+    updateFieldFont();
+}
+
+void PvnSettingsDialog::updateFieldFont()
+{
+    // Sized from the window size record, like the rest of the editor's text.
+    const auto height = (float) getEditorSize().width * 14.0f / (float) EditorSize::baseWidth;
+    ipAddressField.applyFontToAllText (ipAddressField.getFont().withHeight (height));
+}
+
+void PvnSettingsDialog::visibilityChanged()
+{
+    if (isVisible())
+        reloadSettings();
+}
+
+void PvnSettingsDialog::reloadSettings()
+{
+    // Another instance may have saved since: read the file again. The settings object stays,
+    // and its lock keeps readers on the host's threads out while it is refilled.
+    auto* settings = getAppSettings().getUserSettings();
+    {
+        const juce::ScopedLock lock (settings->getLock());
+        settings->reload();
+    }
+
+    storedHubLocation = settings->getValue (AppSettingsKeys::hubLocation, AppSettingsKeys::defaultHubLocation);
+    hubLocationBox.setSelectedItemIndex (storedHubLocation == remoteHub ? remoteIndex : 0, juce::sendNotificationAsync);
+
+    storedIpAddress = settings->getValue (AppSettingsKeys::masterIpAddress, AppSettingsKeys::defaultMasterIpAddress);
+    ipAddressField.setText (storedIpAddress, true);
+
+    storedResolution = settings->getValue (AppSettingsKeys::windowResolution, AppSettingsKeys::defaultWindowResolution);
+
+    for (int index = 0; index < uiSizeBox.getNumItems(); ++index)
+    {
+        if (uiSizeBox.getItemText (index) == storedResolution)
+        {
+            uiSizeBox.setSelectedItemIndex (index, juce::sendNotificationAsync);
+            break;
+        }
+    }
+
+    selectedScale = (float) uiSizeBox.getSelectedId();
+}
+
+void PvnSettingsDialog::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box == &uiSizeBox)
+    {
+        selectedScale = (float) uiSizeBox.getSelectedId();
+        return;
+    }
+
+    if (box != &hubLocationBox)
+        return;
+
+    const auto index = hubLocationBox.getSelectedItemIndex();
+
+    if (index == 0)
+    {
+        ipAddressField.setVisible (false);
+    }
+    else if (index == remoteIndex)
+    {
+        ipAddressField.setVisible (true);
+        ipErrorLabel.setVisible (false);
+    }
+}
+
+void PvnSettingsDialog::textEditorTextChanged (juce::TextEditor& editor)
+{
+    if (&editor != &ipAddressField || !ipAddressField.isVisible())
+        return;
+
+    const auto valid = isValidIpAddress (ipAddressField.getText());
+    ipAddressLabel.setVisible (valid);
+    ipErrorLabel.setVisible (!valid);
+    saveButton.setEnabled (valid);
+}
+
+void PvnSettingsDialog::buttonClicked (juce::Button* button)
+{
+    Changes changes;
+    const auto saved = button == &saveButton;
+
+    if (saved)
+    {
+        auto* settings = getAppSettings().getUserSettings();
+        saveHubLocation (*settings, changes);
+        saveWindowResolution (*settings, changes);
+        settings->saveIfNeeded();
+    }
+
+    if (onClose != nullptr)
+        onClose (saved, changes);
+}
+
+void PvnSettingsDialog::saveHubLocation (juce::PropertiesFile& settings, Changes& changes)
+{
+    const auto location = hubLocationBox.getText();
+
+    if (location == storedHubLocation && ipAddressField.getText() == storedIpAddress)
+        return;
+
+    settings.setValue (AppSettingsKeys::hubLocation, location);
+    changes[AppSettingsKeys::hubLocation] = location;
+
+    if (location != remoteHub)
+        ipAddressField.setText (AppSettingsKeys::defaultMasterIpAddress, true);
+
+    const auto address = ipAddressField.getText();
+    settings.setValue (AppSettingsKeys::masterIpAddress, address);
+    changes[AppSettingsKeys::masterIpAddress] = address;
+}
+
+void PvnSettingsDialog::saveWindowResolution (juce::PropertiesFile& settings, Changes& changes)
+{
+    const auto size = uiSizeBox.getText();
+
+    // With no size picked there is nothing to save: an empty size would make a 0 x 0 window.
+    if (size.isEmpty() || size == storedResolution)
+        return;
+
+    settings.setValue (AppSettingsKeys::windowResolution, size);
+    getEditorSize() = { (int) (selectedScale * (float) EditorSize::baseWidth / 100.0f),
+                        (int) (selectedScale * (float) EditorSize::baseHeight / 100.0f) };
+    changes[AppSettingsKeys::windowResolution] = size;
+}

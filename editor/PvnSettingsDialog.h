@@ -1,0 +1,67 @@
+#pragma once
+
+#include "controls/PvnDropDownBox.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <map>
+
+/** The settings page that covers the editor: where the hardware hub runs ("Local", or
+    "Remote" with its IPv4 address) and the window size. It reads the settings afresh each time
+    it is shown; "Save" writes what changed and reports the changed keys, "Close" reports
+    nothing. The owner hides it from onClose. Message thread only. */
+class PvnSettingsDialog : public juce::Component,
+                          public juce::Button::Listener,
+                          public juce::ComboBox::Listener,
+                          public juce::TextEditor::Listener
+{
+public:
+    /** Setting key to the value this Save wrote; only keys that were written. */
+    using Changes = std::map<juce::String, juce::String>;
+
+    /** What a valid hub address looks like: four dot-separated numbers of 0 to 255. */
+    static constexpr const char* ipAddressPattern = R"(^((25[0-5]|(2[0-4]|1\d|[1-9]|)\d)\.?\b){4}$)";
+
+    explicit PvnSettingsDialog (juce::LookAndFeel* lookAndFeel);
+    ~PvnSettingsDialog() override;
+
+    static bool isValidIpAddress (const juce::String& text);
+
+    /** Called by both buttons: "Save" with true and the changes, "Close" with false and none. */
+    std::function<void (bool saved, const Changes& changes)> onClose;
+
+    juce::String getIpAddressText() const { return ipAddressField.getText(); }
+
+    void visibilityChanged() override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+    void textEditorTextChanged (juce::TextEditor& editor) override;
+
+private:
+    void reloadSettings();
+    void updateFieldFont();
+    void saveHubLocation (juce::PropertiesFile& settings, Changes& changes);
+    void saveWindowResolution (juce::PropertiesFile& settings, Changes& changes);
+    static void setUpLabel (juce::Label& label, const juce::String& text, juce::LookAndFeel* lookAndFeelToUse);
+
+    juce::TextButton saveButton { "Save" };
+    juce::TextButton closeButton { "Close" };
+    juce::TextEditor ipAddressField;
+    juce::Label hubLocationLabel;
+    juce::Label ipAddressLabel;
+    juce::Label ipErrorLabel;
+    juce::Label uiSizeLabel;
+    juce::Label versionLabel;
+    PvnDropDownBox hubLocationBox;
+    PvnDropDownBox uiSizeBox;
+    juce::String storedHubLocation;
+    juce::String storedIpAddress;
+    juce::String storedResolution;
+    float selectedScale = 1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PvnSettingsDialog)
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "RecordingChangeListener.h"
+#include "controls/PvnDropDownBox.h"
+#include "editor/KolvarControlAudioProcessorEditor.h"
+#include "plugin/KolvarControlAudioProcessor.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+/** An editor opened on a real processor with a chosen initial state, as the processor would
+    open it, and the editor's calls to the processor recorded. */
+class EditorHarness
+{
+public:
+    struct Opening
+    {
+        std::map<std::string, uint8_t> hardware;
+        std::string target;
+        bool hubConnected = true;
+        std::string presetName;
+        bool presetModified = false;
+        int width = 1324;
+        int height = 194;
+    };
+
+    struct Item
+    {
+        juce::String text;
+        int id;
+
+        bool operator== (const Item& other) const { return text == other.text && id == other.id; }
+    };
+
+    EditorHarness();
+    explicit EditorHarness (const Opening& opening);
+    ~EditorHarness();
+
+    /** Runs the posted calls (the editor's notifications post to the message thread). */
+    static void settle();
+
+    PvnDropDownBox& hardwareSelector();
+    PvnDropDownBox& saturationSecondBox();
+    PvnLoadingDialog& overlay();
+    PvnPresetComponent& presetBar();
+    PvnDropDownBox& presetBox();
+    PvnSettingsDialog& settingsDialog();
+    PvnRotarySlider& knob (int parameter);
+    PvnToggleButton& button (int parameter);
+    juce::Component& childNamed (const juce::String& name);
+
+    /** The selector's items in list order. */
+    std::vector<Item> hardwareItems();
+
+    /** The overlay's text while it is shown, empty while hidden. */
+    juce::String shownStatus();
+
+    KolvarControlAudioProcessor processor;
+    RecordingChangeListener listener;
+    std::unique_ptr<KolvarControlAudioProcessorEditor> editor;
+};
+
+void PrintTo (const EditorHarness::Item& item, std::ostream* os);

@@ -1,0 +1,132 @@
+// The editor the processor opens shows the hub link and the targeted unit as they are, and
+// follows the hub afterwards. A hub simulator on a loopback port stands in for the hub.
+
+#include "ComponentSearch.h"
+#include "editor/KolvarControlAudioProcessorEditor.h"
+#include "kolvar-hub/HubSimulator.h"
+#include "plugin/KolvarControlAudioProcessor.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+/** Runs the message thread until the condition holds, for at most five seconds. */
+bool pumpUntil (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 500 && !condition(); ++i)
+        pumpMessages (10);
+
+    return condition();
+}
+
+/** A processor restored from a host state that targets the given unit, linked to a hub with three units. */
+struct EditorOpeningTest : public ::testing::Test
+{
+    EditorOpeningTest()
+    {
+        HubSimulator::Options options;
+        options.port = 0;
+        options.unitNames = HubSimulator::makeUnitNames (3);
+        options.meterHz = 0;
+        hub = std::make_unique<HubSimulator> (options);
+        hub->start();
+        processor = std::make_unique<KolvarControlAudioProcessor> (hub->getPort());
+    }
+
+    ~EditorOpeningTest() override
+    {
+        editor.reset();
+        processor.reset();
+        pumpMessages (20);
+    }
+
+    void restoreTargeting (const std::string& unit)
+    {
+        juce::MemoryOutputStream state;
+        processor->getParameterTree().copyState().writeToStream (state);
+        state.write (unit.c_str(), unit.size() + 1);
+        state.writeByte (0);
+        state.writeByte (0);
+        processor->setStateInformation (state.getData(), (int) state.getDataSize());
+
+        ASSERT_TRUE (
+            pumpUntil ([&] { return processor->isHubRegistered() && processor->getAvailableHardware().size() == 3; }));
+    }
+
+    void open()
+    {
+        editor.reset (processor->createEditor());
+        pumpMessages (30);
+    }
+
+    PvnDropDownBox& selector()
+    {
+        return *ComponentSearch::findChild<PvnDropDownBox> (*editor,
+                                                            [] (auto& box) { return box.getControlId() == 0; });
+    }
+
+    juce::String shownStatus()
+    {
+        auto* overlay = ComponentSearch::findChild<PvnLoadingDialog> (*editor, [] (auto&) { return true; });
+        return overlay->isVisible() ? overlay->getStatusText() : juce::String();
+    }
+
+    std::unique_ptr<HubSimulator> hub;
+    std::unique_ptr<KolvarControlAudioProcessor> processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+} // namespace
+
+TEST_F (EditorOpeningTest, HubDownWaitsForTheHubWithTheSelectorDisabled)
+{
+    open();
+
+    EXPECT_EQ (editor->getWidth(), 1324);
+    EXPECT_EQ (shownStatus(), "Waiting for Hub");
+    EXPECT_FALSE (selector().isEnabled());
+}
+
+TEST_F (EditorOpeningTest, HubUpWithoutATargetWaitsForHardware)
+{
+    restoreTargeting ({});
+    open();
+
+    EXPECT_EQ (shownStatus(), "Waiting for Hardware");
+    EXPECT_TRUE (selector().isEnabled());
+    EXPECT_EQ (selector().getNumItems(), 3);
+    EXPECT_EQ (selector().getSelectedId(), 0);
+}
+
+TEST_F (EditorOpeningTest, HubUpWithTheTargetPresentShowsItSelectedAndFollowsTheHub)
+{
+    restoreTargeting ("Kolvar-002");
+    ASSERT_TRUE (pumpUntil ([&] { return hub->findUnit ("Kolvar-002")->holder != 0; }));
+    open();
+
+    EXPECT_EQ (shownStatus(), "");
+    EXPECT_EQ (selector().getText(), "Kolvar-002");
+
+    ASSERT_TRUE (hub->removeUnit ("Kolvar-003"));
+    EXPECT_TRUE (pumpUntil ([&] { return selector().getNumItems() == 2; }));
+    EXPECT_EQ (selector().getText(), "Kolvar-002");
+
+    // Closed, the editor gets nothing more; the hub carries on.
+    editor.reset();
+    ASSERT_TRUE (hub->addUnit ("Kolvar-004"));
+    EXPECT_TRUE (pumpUntil ([&] { return processor->getAvailableHardware().size() == 3; }));
+}
+
+TEST_F (EditorOpeningTest, TargetMissingFromTheHubIsNotShown)
+{
+    restoreTargeting ("Kolvar-009");
+    open();
+
+    EXPECT_EQ (selector().getSelectedId(), 0);
+    EXPECT_EQ (selector().getText(), "");
+    EXPECT_EQ (selector().getTextWhenNothingSelected(), "Select Hardware Unit");
+    EXPECT_EQ (selector().getNumItems(), 3);
+    EXPECT_EQ (shownStatus(), "Waiting for Hardware");
+}

@@ -1,0 +1,176 @@
+// The preset bar: the list from the preset folder, loading, saving and the name it shows.
+
+#include "EditorHarness.h"
+#include "plugin/KolvarParameterTable.h"
+#include "plugin/PresetFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** Remembers every message box the application opens, and leaves it open. */
+struct RecordingLookAndFeel : public juce::LookAndFeel_V4
+{
+    juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message,
+                                          const juce::String& button1, const juce::String& button2,
+                                          const juce::String& button3, juce::MessageBoxIconType iconType,
+                                          int numButtons, juce::Component* associatedComponent) override
+    {
+        boxes.add (title + ": " + message + " [" + button1 + "]");
+        return juce::LookAndFeel_V4::createAlertWindow (title, message, button1, button2, button3, iconType, numButtons,
+                                                        associatedComponent);
+    }
+
+    juce::StringArray boxes;
+};
+
+/** Writes a preset file holding the default values, with the threshold at the given value. */
+void writePreset (const juce::String& relativePath, int threshold)
+{
+    juce::XmlElement root ("Parameters");
+
+    for (int id = 0; id < KolvarParameterTable::numParameters; ++id)
+    {
+        auto* param = root.createNewChildElement ("PARAM");
+        param->setAttribute ("id", juce::String (id));
+        const auto value = id == 21 ? threshold : KolvarParameterTable::entries[(size_t) id].defaultValue;
+        param->setAttribute ("value", juce::String ((double) value, 1));
+    }
+
+    const auto file = getPresetFolder().getChildFile (relativePath + ".pvf");
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (root.writeTo (file));
+}
+
+/** A preset folder holding Factory/Drums/Kick Tight (threshold 40) and Mine, and an editor on it. */
+struct PresetBarTest : public ::testing::Test
+{
+    PresetBarTest()
+    {
+        getPresetFolder().deleteRecursively();
+        writePreset ("Factory/Drums/Kick Tight", 40);
+        writePreset ("Mine", 127);
+        harness = std::make_unique<EditorHarness>();
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    }
+
+    ~PresetBarTest() override
+    {
+        while (auto* box = juce::ModalComponentManager::getInstance()->getModalComponent (0))
+            box->exitModalState (0);
+
+        harness.reset();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    PvnDropDownBox& box() { return harness->presetBox(); }
+    juce::String selectedPath() { return box().getItemPath (box().getSelectedItemIndex()); }
+
+    juce::StringArray allPaths()
+    {
+        juce::StringArray paths;
+
+        for (int i = 0; i < box().getNumItems(); ++i)
+            paths.add (box().getItemPath (i));
+
+        return paths;
+    }
+
+    float threshold() { return *harness->processor.getParameterTree().getRawParameterValue ("21"); }
+
+    RecordingLookAndFeel lookAndFeel;
+    std::unique_ptr<EditorHarness> harness;
+};
+} // namespace
+
+TEST_F (PresetBarTest, ListsTheStoreWithTheFirstSelected)
+{
+    EXPECT_EQ (allPaths(), (juce::StringArray { "-Init-", "Mine", "Factory/Drums/Kick Tight" }));
+    EXPECT_EQ (selectedPath(), "-Init-");
+}
+
+TEST_F (PresetBarTest, PickingAPresetLoadsIt)
+{
+    box().setSelectedItemIndex (allPaths().indexOf ("Factory/Drums/Kick Tight"), juce::sendNotificationSync);
+
+    EXPECT_EQ (threshold(), 40.0f);
+    EXPECT_EQ (harness->processor.getCurrentPresetName(), "Factory/Drums/Kick Tight");
+}
+
+TEST_F (PresetBarTest, SavesIntoThePresetFolderAndSelectsTheNewPreset)
+{
+    harness->presetBar().presetFileChosen (getPresetFolder().getChildFile ("MyPreset"));
+
+    EXPECT_TRUE (getPresetFolder().getChildFile ("MyPreset.pvf").existsAsFile());
+    EXPECT_TRUE (allPaths().contains ("MyPreset"));
+    EXPECT_EQ (selectedPath(), "MyPreset");
+
+    // The list was cleared with a pending change: it loads the same preset again.
+    EditorHarness::settle();
+    EXPECT_EQ (selectedPath(), "MyPreset");
+    EXPECT_EQ (harness->processor.getCurrentPresetName(), "MyPreset");
+}
+
+TEST_F (PresetBarTest, SavesIntoASubFolder)
+{
+    const auto live = getPresetFolder().getChildFile ("Live");
+    ASSERT_TRUE (live.createDirectory());
+
+    harness->presetBar().presetFileChosen (live.getChildFile ("MyPreset.pvf"));
+
+    EXPECT_TRUE (live.getChildFile ("MyPreset.pvf").existsAsFile());
+    EXPECT_EQ (selectedPath(), "Live/MyPreset");
+}
+
+TEST_F (PresetBarTest, FailedSaveSaysSoAndLeavesTheListAlone)
+{
+    box().setSelectedItemIndex (1, juce::dontSendNotification);
+    const auto blocker = getPresetFolder().getChildFile ("not a folder");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+
+    harness->presetBar().presetFileChosen (blocker.getChildFile ("MyPreset.pvf"));
+
+    EXPECT_EQ (lookAndFeel.boxes, juce::StringArray { "Error: An error occurred during the save operation. [OK]" });
+    EXPECT_EQ (allPaths().size(), 3);
+    EXPECT_EQ (selectedPath(), "Mine");
+}
+
+TEST_F (PresetBarTest, CancelledSaveDialogDoesNothing)
+{
+    harness->presetBar().presetFileChosen ({});
+
+    EXPECT_TRUE (lookAndFeel.boxes.isEmpty());
+    EXPECT_EQ (allPaths().size(), 3);
+}
+
+TEST_F (PresetBarTest, ShowsTheLastPieceOfThePresetPath)
+{
+    // Path, text shown, selected item ("" for none).
+    const std::vector<std::tuple<const char*, const char*, const char*>> cases {
+        { "Factory\\Drums\\Kick Tight*", "Kick Tight*", "" },
+        { "Factory\\Drums\\Kick Tight", "Kick Tight", "Factory/Drums/Kick Tight" },
+        { "", "Kick Tight", "Factory/Drums/Kick Tight" },
+        { " / \\ ", "Kick Tight", "Factory/Drums/Kick Tight" },
+        { "Mine*", "Mine*", "" },
+    };
+
+    for (const auto& [path, text, selected] : cases)
+    {
+        harness->editor->setPresetName (path);
+        EXPECT_EQ (box().getText(), juce::String (text)) << path;
+        EXPECT_EQ (box().getSelectedItemIndex() < 0 ? juce::String() : selectedPath(), juce::String (selected)) << path;
+    }
+}
+
+TEST (PresetBar, EditorOpensShowingTheCurrentPresetAndItsMark)
+{
+    EditorHarness::Opening opening;
+    opening.presetName = "Presets\\Vocal Smash";
+    opening.presetModified = true;
+    EditorHarness harness (opening);
+    EXPECT_EQ (harness.presetBox().getText(), "Vocal Smash*");
+
+    opening.presetName.clear();
+    EditorHarness unnamed (opening);
+    EXPECT_EQ (unnamed.presetBox().getText(), "-Init-");
+}

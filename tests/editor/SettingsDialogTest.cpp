@@ -1,0 +1,280 @@
+// The settings dialog: what it reads when shown, the address check, and what Save writes and reports.
+
+#include "ComponentSearch.h"
+#include "EditorHarness.h"
+#include "editor/EditorSize.h"
+#include "plugin/AppSettings.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Changes = PvnSettingsDialog::Changes;
+
+/** The stored settings, written to the file as another instance would. */
+void store (const juce::String& location, const juce::String& address, const juce::String& resolution)
+{
+    auto* settings = getAppSettings().getUserSettings();
+    settings->setValue (AppSettingsKeys::hubLocation, location);
+    settings->setValue (AppSettingsKeys::masterIpAddress, address);
+    settings->setValue (AppSettingsKeys::windowResolution, resolution);
+    ASSERT_TRUE (settings->saveIfNeeded());
+}
+
+juce::String stored (const char* key) { return getAppSettings().getUserSettings()->getValue (key); }
+
+/** A dialog as the editor holds it, with what its buttons report recorded. */
+struct SettingsDialogTest : public ::testing::Test
+{
+    SettingsDialogTest()
+    {
+        dialog.setBounds (0, 0, 1324, 194);
+        dialog.onClose = [this] (bool saved, const Changes& changes)
+        {
+            reports.emplace_back (saved, changes);
+        };
+    }
+
+    ~SettingsDialogTest() override { getEditorSize() = savedSize; }
+
+    void show()
+    {
+        dialog.setVisible (false);
+        dialog.setVisible (true);
+        pumpMessages (30);
+    }
+
+    void type (const juce::String& text)
+    {
+        field().setText (text, true);
+        pumpMessages (30);
+    }
+
+    void chooseLocation (int id) { box (0).setSelectedId (id, juce::sendNotificationSync); }
+    void chooseSize (int percent) { box (1).setSelectedId (percent, juce::sendNotificationSync); }
+
+    void click (const char* button)
+    {
+        ComponentSearch::findByName<juce::TextButton> (dialog, button)->triggerClick();
+        pumpMessages (30);
+    }
+
+    /** The hub location box (0) or the UI size box (1). */
+    PvnDropDownBox& box (size_t index) { return *ComponentSearch::nth<PvnDropDownBox> (dialog, index); }
+    juce::TextEditor& field() { return *ComponentSearch::find<juce::TextEditor> (dialog); }
+    juce::TextButton& saveButton() { return *ComponentSearch::findByName<juce::TextButton> (dialog, "Save"); }
+    juce::Label& label (const char* text) { return *ComponentSearch::findByText<juce::Label> (dialog, text); }
+
+    bool showsAddressPrompt() { return label ("Enter remote IP address").isVisible(); }
+    bool showsAddressError() { return label ("Please specify a correct IP address").isVisible(); }
+
+    const EditorSize savedSize = getEditorSize();
+    PvnLookAndFeel lookAndFeel;
+    PvnSettingsDialog dialog { &lookAndFeel };
+    std::vector<std::pair<bool, Changes>> reports;
+};
+} // namespace
+
+TEST_F (SettingsDialogTest, ShowsTheStoredRemoteHubAndSize)
+{
+    store ("Remote", "10.0.0.7", "200%");
+    show();
+
+    EXPECT_EQ (box (0).getText(), "Remote");
+    EXPECT_EQ (box (1).getText(), "200%");
+    EXPECT_TRUE (field().isVisible());
+    EXPECT_EQ (field().getText(), "10.0.0.7");
+    EXPECT_TRUE (showsAddressPrompt());
+    EXPECT_FALSE (showsAddressError());
+    EXPECT_TRUE (saveButton().isEnabled());
+}
+
+TEST_F (SettingsDialogTest, AcceptsOnlyDottedAddressesOfFourNumbersUpTo255)
+{
+    store ("Remote", "10.0.0.7", "100%");
+    show();
+
+    const std::vector<std::pair<const char*, bool>> addresses {
+        { "0.0.0.0", true },
+        { "192.168.1.20", true },
+        { "255.255.255.255", true },
+        { "10.0.0.7", true },
+        { "256.1.1.1", false },
+        { "1.2.3", false },
+        { "1.2.3.4.5", false },
+        { "01.2.3.4", false },
+        { "1.2.3.4.", false },
+        { "1234", false },
+        { "", false },
+        { " 1.2.3.4", false },
+        { "a.b.c.d", false },
+        { "1.2.3.04", false },
+    };
+
+    for (const auto& [address, valid] : addresses)
+    {
+        EXPECT_EQ (PvnSettingsDialog::isValidIpAddress (address), valid) << address;
+
+        type (address);
+        EXPECT_EQ (saveButton().isEnabled(), valid) << address;
+        EXPECT_EQ (showsAddressPrompt(), valid) << address;
+        EXPECT_EQ (showsAddressError(), !valid) << address;
+    }
+}
+
+TEST_F (SettingsDialogTest, SwitchingToRemoteShowsThePromptUntilTheNextKeystroke)
+{
+    store ("Local", "127.0.0.1", "100%");
+    show();
+    EXPECT_FALSE (field().isVisible());
+
+    chooseLocation (2);
+    type ("300.1.1.1");
+    ASSERT_TRUE (showsAddressError());
+
+    chooseLocation (1);
+    EXPECT_FALSE (field().isVisible());
+    EXPECT_FALSE (showsAddressError());
+
+    chooseLocation (2);
+    EXPECT_TRUE (showsAddressPrompt());
+    EXPECT_FALSE (showsAddressError());
+}
+
+TEST_F (SettingsDialogTest, LocalOverridesATypedAddress)
+{
+    store ("Remote", "10.0.0.7", "100%");
+    show();
+    type ("10.0.0.9");
+    chooseLocation (1);
+    click ("Save");
+
+    ASSERT_EQ (reports.size(), 1u);
+    EXPECT_TRUE (reports[0].first);
+    EXPECT_EQ (reports[0].second, (Changes { { "HubLocation", "Local" }, { "MasterIpAddress", "127.0.0.1" } }));
+    EXPECT_EQ (field().getText(), "127.0.0.1");
+    EXPECT_EQ (stored ("HubLocation"), "Local");
+    EXPECT_EQ (stored ("MasterIpAddress"), "127.0.0.1");
+}
+
+TEST_F (SettingsDialogTest, ANewRemoteAddressReportsBothHubKeys)
+{
+    store ("Remote", "10.0.0.7", "100%");
+    show();
+    type ("192.168.1.20");
+    click ("Save");
+
+    ASSERT_EQ (reports.size(), 1u);
+    EXPECT_EQ (reports[0].second, (Changes { { "HubLocation", "Remote" }, { "MasterIpAddress", "192.168.1.20" } }));
+    EXPECT_EQ (stored ("MasterIpAddress"), "192.168.1.20");
+}
+
+TEST_F (SettingsDialogTest, CloseReportsNothingAndTheEditsAreGoneAtTheNextShow)
+{
+    store ("Local", "127.0.0.1", "100%");
+    show();
+    chooseLocation (2);
+    type ("10.1.1.1");
+    chooseSize (200);
+    click ("Close");
+
+    ASSERT_EQ (reports.size(), 1u);
+    EXPECT_FALSE (reports[0].first);
+    EXPECT_TRUE (reports[0].second.empty());
+    EXPECT_EQ (stored ("HubLocation"), "Local");
+
+    show();
+    EXPECT_EQ (box (0).getText(), "Local");
+    EXPECT_EQ (box (1).getText(), "100%");
+    EXPECT_EQ (field().getText(), "127.0.0.1");
+}
+
+TEST_F (SettingsDialogTest, SaveWithNothingChangedReportsNoKeys)
+{
+    store ("Remote", "10.0.0.7", "100%");
+    show();
+    click ("Save");
+
+    ASSERT_EQ (reports.size(), 1u);
+    EXPECT_TRUE (reports[0].first);
+    EXPECT_TRUE (reports[0].second.empty());
+}
+
+TEST_F (SettingsDialogTest, SavedSizeUpdatesTheSizeRecord)
+{
+    for (const auto& [percent, width, height] : { std::tuple { 150, 1986, 291 }, { 75, 993, 145 } })
+    {
+        store ("Local", "127.0.0.1", "100%");
+        show();
+        chooseSize (percent);
+        click ("Save");
+
+        const auto text = juce::String (percent) + "%";
+        EXPECT_EQ (reports.back().second, (Changes { { "WindowResolution", text } }));
+        EXPECT_EQ (stored ("WindowResolution"), text);
+        EXPECT_EQ (getEditorSize().width, width);
+        EXPECT_EQ (getEditorSize().height, height);
+    }
+}
+
+TEST_F (SettingsDialogTest, SaveWithNoSizeChosenKeepsTheSizeAndItsSetting)
+{
+    store ("Local", "127.0.0.1", "123%");
+    getEditorSize() = { 1324, 194 };
+    show();
+    ASSERT_EQ (box (1).getSelectedId(), 0);
+
+    click ("Save");
+
+    ASSERT_EQ (reports.size(), 1u);
+    EXPECT_TRUE (reports[0].second.empty());
+    EXPECT_EQ (stored ("WindowResolution"), "123%");
+    EXPECT_EQ (getEditorSize().width, 1324);
+    EXPECT_EQ (getEditorSize().height, 194);
+}
+
+TEST_F (SettingsDialogTest, ReadsWhatAnotherInstanceSavedSinceTheLastShow)
+{
+    store ("Local", "127.0.0.1", "100%");
+    show();
+
+    // Another instance writes its own copy of the file.
+    juce::ApplicationProperties other;
+    other.setStorageParameters (getAppSettingsOptions());
+    other.getUserSettings()->setValue (AppSettingsKeys::hubLocation, "Remote");
+    other.getUserSettings()->setValue (AppSettingsKeys::masterIpAddress, "10.2.3.4");
+    ASSERT_TRUE (other.saveIfNeeded());
+
+    show();
+    EXPECT_EQ (box (0).getText(), "Remote");
+    EXPECT_EQ (field().getText(), "10.2.3.4");
+}
+
+TEST (SettingsInTheEditor, SavedSizeResizesTheEditorAndANewAddressReachesTheProcessor)
+{
+    const auto savedSize = getEditorSize();
+    store ("Local", "127.0.0.1", "100%");
+    EditorHarness harness;
+
+    auto& settingsButton = dynamic_cast<juce::Button&> (harness.childNamed ("SettingsButton"));
+    settingsButton.triggerClick();
+    pumpMessages (30);
+    auto& dialog = harness.settingsDialog();
+    ASSERT_TRUE (dialog.isVisible());
+
+    ComponentSearch::nth<PvnDropDownBox> (dialog, 0)->setSelectedId (2, juce::sendNotificationSync);
+    ComponentSearch::find<juce::TextEditor> (dialog)->setText ("127.0.0.2", true);
+    ComponentSearch::nth<PvnDropDownBox> (dialog, 1)->setSelectedId (150, juce::sendNotificationSync);
+    pumpMessages (30);
+    ComponentSearch::findByName<juce::TextButton> (dialog, "Save")->triggerClick();
+    pumpMessages (30);
+
+    EXPECT_FALSE (dialog.isVisible());
+    EXPECT_EQ (harness.editor->getWidth(), 1986);
+    EXPECT_EQ (harness.editor->getHeight(), 291);
+    EXPECT_EQ (harness.button (0).getBounds(), juce::Rectangle<int> (972, 99, 131, 131));
+    EXPECT_EQ (harness.processor.getHubAddressValue().toString(), "127.0.0.2");
+
+    getEditorSize() = savedSize;
+}

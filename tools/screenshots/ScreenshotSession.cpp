@@ -1,0 +1,241 @@
+#include "ScreenshotSession.h"
+
+#include "editor/EditorSize.h"
+#include "editor/KolvarControlAudioProcessorEditor.h"
+#include "plugin/PresetFolder.h"
+#include "support/MessagePump.h"
+
+#include <iostream>
+
+namespace
+{
+const std::string heldUnit = "Kolvar-001";
+
+HubSimulator::Options hubOptions()
+{
+    HubSimulator::Options options;
+    options.port = 0;
+    options.unitNames = HubSimulator::makeUnitNames (3);
+    options.meterHz = 0;
+    return options;
+}
+
+bool pumpUntil (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 500 && !condition(); ++i)
+        pumpMessages (10);
+
+    return condition();
+}
+
+template <typename Type>
+Type* findChild (
+    juce::Component& parent, const std::function<bool (Type&)>& predicate = [] (Type&) { return true; })
+{
+    for (auto* child : parent.getChildren())
+        if (auto* typed = dynamic_cast<Type*> (child); typed != nullptr && predicate (*typed))
+            return typed;
+
+    return nullptr;
+}
+
+void setParameter (KolvarControlAudioProcessor& processor, const char* id, float realValue)
+{
+    auto* parameter = processor.getParameterTree().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
+}
+
+/** Walks an open popup menu with the keyboard: down a number of times, then right into the sub-menu. */
+juce::Component* openSubMenu (juce::Component& stage, juce::Component& menu, int downPresses)
+{
+    for (int i = 0; i < downPresses; ++i)
+        menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+
+    const auto before = stage.getNumChildComponents();
+    menu.keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
+    pumpMessages (20);
+    return stage.getNumChildComponents() > before ? stage.getChildComponent (before) : nullptr;
+}
+} // namespace
+
+ScreenshotSession::ScreenshotSession (juce::File outputFolder)
+    : folder (std::move (outputFolder)),
+      hub (hubOptions())
+{
+    writePresets();
+    hub.start();
+    processor = std::make_unique<KolvarControlAudioProcessor> (hub.getPort());
+}
+
+ScreenshotSession::~ScreenshotSession()
+{
+    processor.reset();
+    hub.stop();
+}
+
+void ScreenshotSession::writePresets()
+{
+    for (const auto* name : { "Factory/Bass/Round Bottom", "Factory/Drums/Kick Tight", "Factory/Drums/Snare Crack",
+                              "Factory/Vocals/Vocal Smash", "Live/Room Glue", "Mine", "Mix Bus" })
+    {
+        juce::XmlElement root ("Parameters");
+        auto* threshold = root.createNewChildElement ("PARAM");
+        threshold->setAttribute ("id", "21");
+        threshold->setAttribute ("value", "100.0");
+
+        const auto file = getPresetFolder().getChildFile (juce::String (name) + ".pvf");
+        file.getParentDirectory().createDirectory();
+        root.writeTo (file);
+    }
+}
+
+bool ScreenshotSession::connect()
+{
+    for (const auto& [id, value] : std::initializer_list<std::pair<const char*, float>> { { "21", 150.0f },
+                                                                                          { "14", 8.0f },
+                                                                                          { "18", 4.0f },
+                                                                                          { "16", 3.0f },
+                                                                                          { "20", 2.0f },
+                                                                                          { "10", 1.0f },
+                                                                                          { "5", 1.0f },
+                                                                                          { "1", 1.0f },
+                                                                                          { "8", 1.0f } })
+        setParameter (*processor, id, value);
+
+    // A host state that targets a unit and a modified factory preset.
+    juce::MemoryOutputStream state;
+    processor->getParameterTree().copyState().writeToStream (state);
+    state.write (heldUnit.c_str(), heldUnit.size() + 1);
+    state.writeByte (1);
+    state.writeText ("Factory/Drums/Kick Tight", false, false, nullptr);
+    state.writeByte (0);
+    processor->setStateInformation (state.getData(), (int) state.getDataSize());
+
+    return pumpUntil ([this] { return processor->isHubRegistered() && hub.findUnit (heldUnit)->holder != 0; });
+}
+
+std::unique_ptr<juce::AudioProcessorEditor> ScreenshotSession::openEditor (const juce::String& resolution)
+{
+    getEditorSize() = EditorSize::fromResolution (resolution);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+
+    if (auto* kolvarEditor = dynamic_cast<KolvarControlAudioProcessorEditor*> (editor.get()))
+        kolvarEditor->setGainMeterLevel (420);
+
+    pumpMessages (100);
+    return editor;
+}
+
+void ScreenshotSession::write (juce::Component& component, const juce::String& name)
+{
+    const auto file = folder.getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+
+    if (stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream))
+    {
+        std::cout << "wrote " << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight()
+                  << ")\n";
+    }
+    else
+    {
+        ++numFailed;
+        std::cerr << "cannot write " << file.getFullPathName() << "\n";
+    }
+}
+
+void ScreenshotSession::shootWindowSizes()
+{
+    for (const auto* resolution : { "75%", "100%", "150%", "200%", "400%" })
+    {
+        auto editor = openEditor (resolution);
+        write (*editor, "editor-" + juce::String (resolution).trimCharactersAtEnd ("%"));
+    }
+}
+
+void ScreenshotSession::shootStatuses()
+{
+    auto editor = openEditor ("100%");
+    auto& kolvarEditor = dynamic_cast<KolvarControlAudioProcessorEditor&> (*editor);
+
+    for (int status = 0; status <= 4; ++status)
+    {
+        kolvarEditor.setConnectionStatus (status);
+        pumpMessages (50);
+        write (*editor, "overlay-status-" + juce::String (status));
+    }
+
+    kolvarEditor.updateHardwareUnit (heldUnit, 0xFF);
+    pumpMessages (50);
+    write (*editor, "overlay-hardware-removed");
+}
+
+void ScreenshotSession::shootSettings()
+{
+    auto editor = openEditor ("100%");
+    auto* button = findChild<juce::Button> (*editor, [] (juce::Button& b) { return b.getName() == "SettingsButton"; });
+    auto* dialog = findChild<PvnSettingsDialog> (*editor);
+
+    if (button == nullptr || dialog == nullptr)
+    {
+        ++numFailed;
+        return;
+    }
+
+    button->triggerClick();
+    pumpMessages (100);
+    write (*editor, "settings-dialog");
+
+    findChild<PvnDropDownBox> (*dialog)->setSelectedId (2, juce::sendNotificationSync);
+    findChild<juce::TextEditor> (*dialog)->setText ("192.168.300.2", true);
+    pumpMessages (100);
+    write (*editor, "settings-dialog-invalid-address");
+}
+
+void ScreenshotSession::shootPresetMenu()
+{
+    auto editor = openEditor ("100%");
+    auto* bar = findChild<PvnPresetComponent> (*editor);
+
+    if (bar == nullptr)
+    {
+        ++numFailed;
+        return;
+    }
+
+    auto& presetBox = *findChild<PvnDropDownBox> (*bar);
+
+    // The menu opens inside the editor's stage window rather than in a window of its own, so that
+    // one picture shows both. Open menus need their window on screen.
+    juce::Component stage;
+    stage.setSize (editor->getWidth(), editor->getHeight());
+    stage.addAndMakeVisible (*editor);
+    stage.setVisible (true);
+    stage.addToDesktop (0);
+
+    // A menu closes itself while the application has no focus.
+    stage.setWantsKeyboardFocus (true);
+    pumpMessages (100);
+    stage.grabKeyboardFocus();
+
+    // The menu as the box opens it, in the box's look.
+    auto menu = *presetBox.getRootMenu();
+    menu.setLookAndFeel (&presetBox.getLookAndFeel());
+    auto* label = findChild<juce::Label> (presetBox);
+    menu.showMenuAsync (
+        presetBox.getLookAndFeel().getOptionsForComboBoxPopupMenu (presetBox, *label).withParentComponent (&stage));
+    pumpMessages (50);
+
+    // Leaves first (-Init-, Mine, Mix Bus), then the folders Factory and Live; in Factory: Bass, Drums, Vocals.
+    auto* rootWindow = stage.getNumChildComponents() > 1 ? stage.getChildComponent (1) : nullptr;
+    auto* factory = rootWindow != nullptr ? openSubMenu (stage, *rootWindow, 4) : nullptr;
+
+    if (factory == nullptr || openSubMenu (stage, *factory, 1) == nullptr)
+        ++numFailed;
+
+    write (stage, "preset-menu");
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages (50);
+    stage.removeChildComponent (editor.get());
+}
