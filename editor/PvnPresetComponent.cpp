@@ -71,10 +71,35 @@ void PvnPresetComponent::presetFileChosen (const juce::File& file)
     if (file.getFileName().isEmpty())
         return;
 
-    const auto presetFile = file.hasFileExtension (PvnPresetHandler::fileExtension)
-                                ? file
-                                : file.getSiblingFile (file.getFileName() + PvnPresetHandler::fileExtension);
+    if (file.hasFileExtension (PvnPresetHandler::fileExtension))
+    {
+        writePreset (file);
+        return;
+    }
 
+    // The dialog warned about the name typed, not about the name with the extension added.
+    const auto presetFile = file.getSiblingFile (file.getFileName() + PvnPresetHandler::fileExtension);
+
+    if (!presetFile.exists())
+    {
+        writePreset (presetFile);
+        return;
+    }
+
+    juce::AlertWindow::showOkCancelBox (
+        juce::MessageBoxIconType::QuestionIcon, "Replace Preset",
+        "A preset named \"" + presetFile.getFileNameWithoutExtension() + "\" already exists. Replace it?", "Replace",
+        "Cancel", this,
+        juce::ModalCallbackFunction::create (
+            [safeThis = juce::Component::SafePointer<PvnPresetComponent> (this), presetFile] (int result)
+            {
+                if (safeThis != nullptr && result != 0)
+                    safeThis->writePreset (presetFile);
+            }));
+}
+
+void PvnPresetComponent::writePreset (const juce::File& presetFile)
+{
     if (!presets.savePreset (presetFile))
     {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error",

@@ -27,8 +27,9 @@ public:
     void showPresetName (const juce::String& path);
 
     /** The end of the save dialog: writes the state to the file (".pvf" added when missing) and
-        selects the new preset, or tells the user that it could not be written. An empty file
-        (the dialog was cancelled) does nothing. */
+        selects the new preset, or tells the user that it could not be written. When the
+        extension had to be added and that file exists, asks before replacing it. An empty
+        file (the dialog was cancelled) does nothing. */
     void presetFileChosen (const juce::File& file);
 
     void resized() override;
@@ -36,6 +37,7 @@ public:
     void comboBoxChanged (juce::ComboBox* box) override;
 
 private:
+    void writePreset (const juce::File& presetFile);
     void selectPreset (const juce::String& name);
 
     PvnPresetHandler& presets;

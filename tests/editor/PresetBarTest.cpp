@@ -135,6 +135,30 @@ TEST_F (PresetBarTest, FailedSaveSaysSoAndLeavesTheListAlone)
     EXPECT_EQ (selectedPath(), "Mine");
 }
 
+TEST_F (PresetBarTest, ReplacingAPresetByItsBareNameAsksFirst)
+{
+    const auto existing = getPresetFolder().getChildFile ("Mine.pvf");
+    const auto before = existing.loadFileAsString();
+    harness->processor.getParameterTree().getParameter ("21")->setValueNotifyingHost (1.0f);
+
+    for (const auto answer : { 0, 1 })
+    {
+        harness->presetBar().presetFileChosen (getPresetFolder().getChildFile ("Mine"));
+
+        ASSERT_EQ (lookAndFeel.boxes.size(), answer + 1);
+        EXPECT_EQ (lookAndFeel.boxes[answer], "Replace Preset: A preset named \"Mine\" already exists. Replace it? [Replace]");
+        EXPECT_EQ (existing.loadFileAsString(), before);
+
+        auto* box = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+        ASSERT_NE (box, nullptr);
+        box->exitModalState (answer);
+        EditorHarness::settle();
+    }
+
+    EXPECT_NE (existing.loadFileAsString(), before);
+    EXPECT_TRUE (existing.loadFileAsString().contains ("<PARAM id=\"21\" value=\"255.0\"/>"));
+}
+
 TEST_F (PresetBarTest, CancelledSaveDialogDoesNothing)
 {
     harness->presetBar().presetFileChosen ({});
