@@ -1,6 +1,7 @@
 #include "BinaryData.h"
 
 #include "controls/KnobGeometry.h"
+#include "controls/PanelImagePreloader.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -174,4 +175,30 @@ TEST (ImageAssets, KnobStripsPrintEveryStepDot)
                 << "type " << (int) type << " dot " << dot;
         }
     }
+}
+
+TEST (PanelImagePreloader, OneSharedPreloaderDecodesTheStripsAfterItsDelay)
+{
+    auto first = PanelImagePreloader::acquire();
+    auto second = PanelImagePreloader::acquire();
+    EXPECT_EQ (first, second);
+    EXPECT_FALSE (first->isComplete());
+
+    for (int i = 0; i < 1000 && ! first->isComplete(); ++i)
+        juce::Thread::sleep (10);
+    EXPECT_TRUE (first->isComplete());
+
+    // Released by every holder, it goes; the next instance gets a new one.
+    const std::weak_ptr<PanelImagePreloader> gone = first;
+    first.reset();
+    second.reset();
+    EXPECT_TRUE (gone.expired());
+}
+
+TEST (PanelImagePreloader, DeletedBeforeItsDelayDecodesNothingAndReturnsAtOnce)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    auto preloader = PanelImagePreloader::acquire();
+    preloader.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 500.0);
 }

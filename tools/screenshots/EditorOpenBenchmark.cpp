@@ -1,7 +1,9 @@
 // kolvar-editor-benchmark: how long opening the editor takes, from construction to its first
 // paint, cold (the first editor of the process) and warm, at 100 % and 400 %, and how much
-// memory an open editor adds. Each size is measured in a process of its own, so that both
-// cold figures are really cold. Prints figures; it checks nothing.
+// memory an open editor adds. Each size is measured in a process of its own, so that every
+// cold figure is really cold: once with the editor opened as soon as the instance exists, and
+// once opened three seconds later, as after a host has loaded a project. Prints figures; it
+// checks nothing.
 
 #include "editor/EditorSize.h"
 #include "editor/KolvarControlAudioProcessorEditor.h"
@@ -61,11 +63,14 @@ double openAndPaint (KolvarControlAudioProcessor& processor, std::unique_ptr<juc
 juce::String ms (double milliseconds) { return juce::String (milliseconds, 1) + " ms"; }
 juce::String mib (double mebibytes) { return juce::String (mebibytes, 1) + " MiB"; }
 
-void measure (const juce::String& resolution)
+void measure (const juce::String& resolution, int openAfterMs)
 {
     getEditorSize() = EditorSize::fromResolution (resolution);
     KolvarControlAudioProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+    // A host creates the instance and restores its state; the user opens the editor later.
+    pumpMessages (openAfterMs);
 
     const auto before = residentMiB();
     const auto cold = openAndPaint (processor, editor, openHoldingUnit);
@@ -83,7 +88,8 @@ void measure (const juce::String& resolution)
     }
 
     std::sort (warm.begin(), warm.end());
-    std::cout << "editor at " << resolution << " (" << editor->getWidth() << " x " << editor->getHeight() << ")\n"
+    std::cout << "editor at " << resolution << " (" << editor->getWidth() << " x " << editor->getHeight()
+              << "), opened " << openAfterMs << " ms after the instance was created\n"
               << "  cold open, unit held:              " << ms (cold) << ", adds " << mib (withPanel - before) << "\n"
               << "  first open waiting for the hub:    " << ms (firstOverlay) << ", adds "
               << mib (withOverlay - withPanel) << " more (the overlay's spinner)\n"
@@ -92,11 +98,11 @@ void measure (const juce::String& resolution)
 }
 
 /** Runs this program again for one size and passes its output on. */
-bool measureInChildProcess (const juce::String& program, const juce::String& resolution)
+bool measureInChildProcess (const juce::String& program, const juce::String& resolution, int openAfterMs)
 {
     juce::ChildProcess child;
 
-    if (!child.start (juce::StringArray { program, resolution }))
+    if (!child.start (juce::StringArray { program, resolution, juce::String (openAfterMs) }))
         return false;
 
     std::cout << child.readAllProcessOutput() << std::flush;
@@ -106,15 +112,20 @@ bool measureInChildProcess (const juce::String& program, const juce::String& res
 
 int main (int argc, char** argv)
 {
-    if (argc > 1)
+    if (argc > 2)
     {
         const TemporaryHome home;
         const juce::ScopedJuceInitialiser_GUI juce;
-        measure (argv[1]);
+        measure (argv[1], juce::String (argv[2]).getIntValue());
         juce::DeletedAtShutdown::deleteAll();
         return 0;
     }
 
     const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-    return measureInChildProcess (program, "100%") && measureInChildProcess (program, "400%") ? 0 : 1;
+    for (const auto* resolution : { "100%", "400%" })
+        for (const auto openAfterMs : { 0, 3000 })
+            if (!measureInChildProcess (program, resolution, openAfterMs))
+                return 1;
+
+    return 0;
 }
