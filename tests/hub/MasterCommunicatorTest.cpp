@@ -262,21 +262,28 @@ TEST_F (MasterCommunicatorTest, AnUnansweredAttemptEndsAfterHalfASecondOrAtStop)
     std::this_thread::sleep_for (1s);
     Clock::duration connectedAfter {};
 
+    // Kept open until the end: closing it would be a lost connection, reported as state 0.
+    Poco::Net::StreamSocket communicatorConnection;
+
     while (connectedAfter == Clock::duration {} && Clock::now() - started < 4s)
     {
         if (!listener.poll (Poco::Timespan (100000), Poco::Net::Socket::SELECT_READ))
             continue;
 
         Poco::Net::SocketAddress peer;
-        const auto accepted = listener.acceptConnection (peer);
+        auto accepted = listener.acceptConnection (peer);
 
         if (fillerPorts.count (peer.port()) == 0)
+        {
             connectedAfter = Clock::now() - started;
+            communicatorConnection = accepted;
+        }
     }
 
     EXPECT_GE (connectedAfter, 2400ms);
     EXPECT_LE (connectedAfter, 3000ms);
     EXPECT_TRUE (handler.getStates().empty());
+    slow->stop();
 }
 
 TEST_F (MasterCommunicatorTest, NineFramesLeaveInOneWriteAfterTheWindowAndTenAtOnce)
