@@ -7,6 +7,7 @@
 #include "kolvar-hub/HubSimulator.h"
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "support/FreePort.h"
+#include "support/HostStateBlob.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +31,13 @@ std::string statePointingAtUnit()
     auto tree = processor.getParameterTree().copyState();
     tree.getChildWithProperty ("id", "21").setProperty ("value", 200.0f, nullptr);
 
-    juce::MemoryOutputStream stream;
-    tree.writeToStream (stream);
-    stream.write (unit.c_str(), unit.size() + 1);
-    stream.writeByte (0);
-    stream.writeByte (0);
-    return stream.getMemoryBlock().toBase64Encoding().toStdString();
+    return makeHostStateBlob (tree, unit, 0, {}).toBase64Encoding().toStdString();
 }
 
 bool unitHas (const HubSimulator& hub, std::initializer_list<std::pair<int, uint16_t>> values)
 {
     const auto found = hub.findUnit (unit);
-    if (! found || found->holder == 0)
+    if (!found || found->holder == 0)
         return false;
 
     for (const auto& [id, value] : values)
@@ -55,8 +51,8 @@ bool unitHas (const HubSimulator& hub, std::initializer_list<std::pair<int, uint
 TEST (JalvRoundTrip, HostStateClaimsTheUnitAudioPassesAndControlsFollow)
 {
     const auto log = scratch ("kolvar-jalv-test.log").getFullPathName().toStdString();
-    SpawnedProcess jackd ({ "jackd", "-n", serverName, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256" },
-                          {}, log);
+    SpawnedProcess jackd ({ "jackd", "-n", serverName, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256" }, {},
+                          log);
     SpawnedProcess jackWait ({ "jack_wait", "-s", serverName, "-w", "-t", "10" }, {}, log);
     ASSERT_TRUE (jackWait.waitForExit (15s) && jackWait.getExitStatus() == 0) << "no JACK server, see " << log;
 
@@ -86,16 +82,20 @@ TEST (JalvRoundTrip, HostStateClaimsTheUnitAudioPassesAndControlsFollow)
 
     // jalv restores that state: the instance claims the unit again and sends it its values.
     const auto bundleParent = juce::File (KOLVAR_LV2_BUNDLE).getParentDirectory().getFullPathName().toStdString();
-    SpawnedProcess jalv ({ "jalv", "-x", "-n", "kolvar-jalv", "-l", stateFolder.getFullPathName().toStdString(),
-                           pluginUri },
-                         { { "LV2_PATH", bundleParent }, { "JACK_DEFAULT_SERVER", serverName } }, log);
-    ASSERT_TRUE (hub.waitUntil ([&] { return unitHas (hub, { { 21, 200 }, { 11, 5 }, { 14, 6 } }); }, 15s))
+    SpawnedProcess jalv (
+        { "jalv", "-x", "-n", "kolvar-jalv", "-l", stateFolder.getFullPathName().toStdString(), pluginUri },
+        { { "LV2_PATH", bundleParent }, { "JACK_DEFAULT_SERVER", serverName } }, log);
+    ASSERT_TRUE (hub.waitUntil (
+        [&] {
+            return unitHas (hub, { { 21, 200 }, { 11, 5 }, { 14, 6 } });
+        },
+        15s))
         << "see " << log;
 
     JackAudioProbe probe (serverName, "kolvar-probe");
     ASSERT_TRUE (probe.isOpen());
     ASSERT_TRUE (probe.connectTo ("kolvar-jalv"));
-    for (int i = 0; i < 500 && ! probe.hasRecorded(); ++i)
+    for (int i = 0; i < 500 && !probe.hasRecorded(); ++i)
         std::this_thread::sleep_for (10ms);
     ASSERT_TRUE (probe.hasRecorded());
     EXPECT_TRUE (probe.recordingMatchesSignal());

@@ -1,5 +1,6 @@
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "support/FreePort.h"
+#include "support/HostStateBlob.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +29,6 @@ struct Instance
     KolvarControlAudioProcessor processor { findUnusedLoopbackPort() };
 };
 
-/** A blob as a host stores it: tree, unit name, modified flag, preset name. */
-juce::MemoryBlock makeBlob (const juce::ValueTree& tree, const std::string& unit, uint8_t modified,
-                            const std::string& preset)
-{
-    juce::MemoryOutputStream stream;
-    tree.writeToStream (stream);
-    stream.write (unit.c_str(), unit.size() + 1);
-    stream.writeByte ((char) modified);
-    stream.write (preset.c_str(), preset.size() + 1);
-    return stream.getMemoryBlock();
-}
 } // namespace
 
 TEST (StateBlob, IsTheTreeFollowedByThreeFields)
@@ -63,7 +53,7 @@ TEST (StateBlob, RoundTripsParametersUnitFlagAndPresetName)
     Instance source;
     auto tree = source.processor.getParameterTree().copyState();
     tree.getChildWithProperty ("id", "16").setProperty ("value", 5.0f, nullptr);
-    restore (source.processor, makeBlob (tree, "KOLVAR-001", 1, "Vocals/Soft Lead"));
+    restore (source.processor, makeHostStateBlob (tree, "KOLVAR-001", 1, "Vocals/Soft Lead"));
 
     Instance target;
     restore (target.processor, stateOf (source.processor));
@@ -95,7 +85,7 @@ TEST (StateBlob, ModifiedMarkSurvivesMovingControlsBack)
 {
     Instance instance;
     const auto defaults = instance.processor.getParameterTree().copyState();
-    restore (instance.processor, makeBlob (defaults, "", 1, "Bass"));
+    restore (instance.processor, makeHostStateBlob (defaults, "", 1, "Bass"));
 
     instance.processor.getParameterTree().getParameter ("21")->setValueNotifyingHost (0.2f);
     instance.processor.getParameterTree().getParameter ("21")->setValueNotifyingHost (127.0f / 255.0f);
@@ -109,7 +99,7 @@ TEST (StateBlob, EveryTruncationRestoresWhatItCan)
     Instance source;
     auto tree = source.processor.getParameterTree().copyState();
     tree.getChildWithProperty ("id", "21").setProperty ("value", 200.0f, nullptr);
-    const auto full = makeBlob (tree, "KOLVAR-002", 1, "Drums");
+    const auto full = makeHostStateBlob (tree, "KOLVAR-002", 1, "Drums");
 
     juce::MemoryOutputStream treeOnly;
     tree.writeToStream (treeOnly);

@@ -3,6 +3,7 @@
 #include "HubTestFrames.h"
 #include "RawTestHub.h"
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "support/HostStateBlob.h"
 #include "support/MessagePump.h"
 #include "support/RecordingEditor.h"
 
@@ -20,16 +21,6 @@ Bytes entry (const char* tag, const std::string& name, uint8_t trailing)
     return frame ({ subMessage (tag, namePayload (name, { trailing })) });
 }
 
-juce::MemoryBlock stateNaming (KolvarControlAudioProcessor& processor, const std::string& name)
-{
-    juce::MemoryOutputStream stream;
-    processor.getParameterTree().copyState().writeToStream (stream);
-    stream.write (name.c_str(), name.size() + 1);
-    stream.writeByte (0);
-    stream.writeByte (0);
-    return stream.getMemoryBlock();
-}
-
 /** A processor that restored a state naming the unit, registered with a scripted hub. */
 class ScriptedHubTest : public ::testing::Test
 {
@@ -40,7 +31,7 @@ protected:
         processor = std::make_unique<KolvarControlAudioProcessor> (hub.getPort());
         processor->editorOpened (editor);
 
-        const auto state = stateNaming (*processor, unit);
+        const auto state = makeHostStateBlob (processor->getParameterTree().copyState(), unit, 0, {});
         processor->setStateInformation (state.getData(), (int) state.getSize());
         ASSERT_TRUE (hub.waitForMessages ("PLUG", 1, 3s));
         ASSERT_TRUE (waitFor ([this] { return processor->isHubRegistered(); }));

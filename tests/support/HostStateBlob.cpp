@@ -1,0 +1,12 @@
+#include "support/HostStateBlob.h"
+
+juce::MemoryBlock makeHostStateBlob (const juce::ValueTree& tree, const std::string& unit, uint8_t modified,
+                                     const std::string& preset)
+{
+    juce::MemoryOutputStream stream;
+    tree.writeToStream (stream);
+    stream.write (unit.c_str(), unit.size() + 1);
+    stream.writeByte ((char) modified);
+    stream.write (preset.c_str(), preset.size() + 1);
+    return stream.getMemoryBlock();
+}
