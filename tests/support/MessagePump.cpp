@@ -9,12 +9,53 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+bool isMessageThread() { return juce::MessageManager::getInstance()->isThisTheMessageThread(); }
+} // namespace
+
 void pumpMessages (int milliseconds)
 {
-    jassert (juce::MessageManager::getInstance()->isThisTheMessageThread());
+    jassert (isMessageThread());
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
 
     while (juce::Time::getMillisecondCounter() < end)
         if (!juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
+}
+
+bool pumpMessagesUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    jassert (isMessageThread());
+    const auto end = Clock::now() + timeout;
+
+    while (!condition())
+    {
+        if (Clock::now() > end)
+            return false;
+
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+
+    return true;
+}
+
+bool pumpPendingMessages (std::chrono::milliseconds timeout)
+{
+    jassert (isMessageThread());
+    const auto end = Clock::now() + timeout;
+
+    // Two empty polls in a row: a message that posts another one is followed through.
+    for (int emptyPolls = 0; emptyPolls < 2;)
+    {
+        if (Clock::now() > end)
+            return false;
+
+        emptyPolls = juce::dispatchNextMessageOnSystemQueue (true) ? 0 : emptyPolls + 1;
+    }
+
+    return true;
 }
