@@ -43,7 +43,7 @@ KolvarControlAudioProcessor::KolvarControlAudioProcessor (int hubPort)
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       hubConnection (*this, hubPort),
-      parameters (*this, nullptr, "Parameters", createParameterLayout (*this))
+      parameters (*this, nullptr, KolvarParameterTable::stateType, createParameterLayout (*this))
 {
     hubAddressValue.addListener (this);
     parameters.state.setProperty ("version", JucePlugin_VersionString, nullptr);
@@ -169,7 +169,7 @@ void KolvarControlAudioProcessor::setStateInformation (const void* data, int siz
     auto tree = reader.readValueTree();
 
     // A tree of another type is damaged data: it would replace the parameter tree's type.
-    if (tree.hasType (parameters.state.getType()))
+    if (tree.hasType (KolvarParameterTable::stateType))
     {
         ParameterValueCheck::clampToRanges (tree, parameters);
         parameters.replaceState (tree);

@@ -1,5 +1,6 @@
 #include "plugin/PvnPresetHandler.h"
 
+#include "plugin/KolvarParameterTable.h"
 #include "plugin/ParameterValueCheck.h"
 #include "plugin/PresetFolder.h"
 
@@ -128,7 +129,7 @@ PresetLookup PvnPresetHandler::getPreset (const juce::String& name) const
 
     // Another root would replace the parameter tree's type, and the host would reject every
     // state saved afterwards.
-    if (!state.hasType (parameters.state.getType()))
+    if (!state.hasType (KolvarParameterTable::stateType))
         return {};
 
     auto values = readValues (*xml);

@@ -4,10 +4,13 @@
 // that thread, nor make it wait: a watchdog ends the run when it hangs.
 
 #include "Watchdog.h"
+#include "controls/PvnDropDownBox.h"
 #include "editor/ComponentSearch.h"
 #include "editor/PvnPresetComponent.h"
+#include "hub/Commands.h"
 #include "kolvar-hub/HubSimulator.h"
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "support/FreePort.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -78,4 +81,35 @@ TEST (EditorOpeningRace, EditorsOpenAndCloseWhileTheModifiedMarkFlips)
     EXPECT_FALSE (processor.isPresetModified());
     EXPECT_TRUE (pumpMessagesUntil ([&] { return shownPresetText (*editor) == "-Init-"; }, 5s))
         << shownPresetText (*editor);
+}
+
+TEST (EditorOpeningRace, EditorOpenedWhileTheHubListsUnitsEndsShowingEveryUnit)
+{
+    const Watchdog watchdog (120s, "opening an editor while the hub listed units hung");
+    KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
+
+    for (int round = 0; round < 20; ++round)
+    {
+        // The hub lists new units, one after the other, while the editor is being built.
+        std::thread hub (
+            [&processor, round]
+            {
+                for (int unit = 0; unit < 100; ++unit)
+                {
+                    std::vector<std::shared_ptr<ICommand>> batch { std::make_shared<AvailableHardwareCommand> (
+                        juce::String::formatted ("R%02d-U%04d", round, unit).toStdString(), (uint8_t) 1) };
+                    processor.handleCommands (batch);
+                    std::this_thread::sleep_for (20us);
+                }
+            });
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        hub.join();
+        ASSERT_TRUE (pumpPendingMessages());
+
+        auto* selector = ComponentSearch::findChild<PvnDropDownBox> (*editor, [] (const PvnDropDownBox& box)
+                                                                     { return box.getControlId() == 0; });
+        ASSERT_NE (selector, nullptr);
+        EXPECT_EQ ((size_t) selector->getNumItems(), processor.getAvailableHardware().size()) << "round " << round;
+    }
 }
