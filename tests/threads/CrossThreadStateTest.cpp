@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -22,15 +23,20 @@ TEST (CrossThreadState, PresetsSavedWhileTheHostRestoresSessionsNamingThem)
     auto& presets = processor.getPresetHandler();
     constexpr int numSaves = 60;
 
+    std::vector<juce::MemoryBlock> sessions;
+
+    for (int i = 0; i < numSaves; ++i)
+        sessions.push_back (
+            makeHostStateBlob (processor.getParameterTree().copyState(), "", 0, "Race " + std::to_string (i)));
+
     std::atomic<bool> saving { true };
     std::thread host (
         [&]
         {
-            for (int round = 0; saving; ++round)
+            for (size_t round = 0; saving; ++round)
             {
-                const auto blob = makeHostStateBlob (processor.getParameterTree().copyState(), "", 0,
-                                                     "Race " + std::to_string (round % numSaves));
-                processor.setStateInformation (blob.getData(), (int) blob.getSize());
+                const auto& session = sessions[round % sessions.size()];
+                processor.setStateInformation (session.getData(), (int) session.getSize());
             }
         });
 
