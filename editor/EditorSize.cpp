@@ -11,7 +11,7 @@ EditorSize EditorSize::fromResolution (const juce::String& resolution)
 
     const auto scale = (float) resolution.substring (0, percentIndex).getDoubleValue() / 100.0f;
 
-    if (!(scale > 0.0f && scale <= 4.0f))
+    if (!(scale >= minimumScale && scale <= maximumScale))
         return {};
 
     return { (int) (scale * (float) baseWidth), (int) (scale * (float) baseHeight) };

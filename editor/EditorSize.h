@@ -8,12 +8,14 @@ struct EditorSize
 {
     static constexpr int baseWidth = 1324;
     static constexpr int baseHeight = 194;
+    static constexpr float minimumScale = 0.5f;
+    static constexpr float maximumScale = 4.0f;
 
     int width = baseWidth;
     int height = baseHeight;
 
     /** The size for a "WindowResolution" text such as "150%"; the base size when the text
-        has no "%" after its first character or gives a scale outside (0, 4]. */
+        has no "%" after its first character or gives a size outside 50 % to 400 %. */
     static EditorSize fromResolution (const juce::String& resolution);
 };
 

@@ -51,7 +51,7 @@ public:
         hardwareUnreachable = 4
     };
 
-    /** Called by the processor on the message thread while it holds its editor lock. The hardware
+    /** Called by the processor on the message thread, holding none of its locks. The hardware
         list maps unit names to availability (0xFF removed); the target is empty when this instance
         targets no unit or the unit is not in the list. */
     KolvarControlAudioProcessorEditor (KolvarControlAudioProcessor& owner, PvnPresetHandler& presetStore,

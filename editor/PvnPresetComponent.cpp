@@ -28,6 +28,7 @@ void PvnPresetComponent::refreshPresetList()
     presetBox.clear (juce::sendNotificationAsync);
     presetBox.setItemPaths (presets.getPresetNames());
     presetBox.setSelectedItemIndex (0, juce::dontSendNotification);
+    shownText = presetBox.getText();
 }
 
 void PvnPresetComponent::showPresetName (const juce::String& path)
@@ -36,6 +37,8 @@ void PvnPresetComponent::showPresetName (const juce::String& path)
 
     if (!pieces.isEmpty())
         presetBox.setText (pieces[pieces.size() - 1], juce::dontSendNotification);
+
+    shownText = presetBox.getText();
 }
 
 void PvnPresetComponent::resized()
@@ -48,8 +51,24 @@ void PvnPresetComponent::comboBoxChanged (juce::ComboBox*)
 {
     const auto index = presetBox.getSelectedItemIndex();
 
-    if (index >= 0)
-        presets.loadPreset (presetBox.getItemPath (index).trimEnd());
+    if (index < 0)
+        return;
+
+    const auto name = presetBox.getItemPath (index).trimEnd();
+
+    if (presets.loadPreset (name))
+        shownText = presetBox.getText();
+    else
+        refusePreset (name);
+}
+
+void PvnPresetComponent::refusePreset (const juce::String& name)
+{
+    presetBox.setText (shownText, juce::dontSendNotification);
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, refusedTitle,
+                                            "The preset \"" + name +
+                                                "\" was not loaded: its file holds no Kolvar Control parameters. "
+                                                "Nothing was changed.");
 }
 
 void PvnPresetComponent::buttonClicked (juce::Button*)
@@ -118,6 +137,7 @@ void PvnPresetComponent::selectPreset (const juce::String& name)
         if (presetBox.getItemPath (index) == name)
         {
             presetBox.setSelectedItemIndex (index, juce::dontSendNotification);
+            shownText = presetBox.getText();
             return;
         }
     }

@@ -9,7 +9,9 @@
 
 /** The preset bar: a drop-down of every preset the store knows, sub-folders as sub-menus,
     that loads the preset picked, and a save button that writes the current state to a file
-    chosen in the system's save dialog. Message thread only. */
+    chosen in the system's save dialog. A preset the store refuses to load (its file holds no
+    parameters) is reported in a message box, and the bar goes back to what it showed.
+    Message thread only. */
 class PvnPresetComponent : public juce::Component, public juce::Button::Listener, public juce::ComboBox::Listener
 {
 public:
@@ -39,11 +41,15 @@ public:
 private:
     void writePreset (const juce::File& presetFile);
     void selectPreset (const juce::String& name);
+    void refusePreset (const juce::String& name);
+
+    static constexpr const char* refusedTitle = "Preset Not Loaded";
 
     PvnPresetHandler& presets;
     juce::DrawableButton saveButton;
     PvnDropDownBox presetBox;
     juce::FileChooser fileChooser;
+    juce::String shownText; // the box's text after the last load, save or name shown
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PvnPresetComponent)
 };

@@ -2,45 +2,85 @@
 
 #include <cstring>
 
-bool FrameQueue::push (const uint8_t* frame, uint16_t length)
+static_assert ((FrameQueue::numSlots & (FrameQueue::numSlots - 1)) == 0,
+               "the positions wrap around at 2^32, which must be a multiple of the slot count");
+
+FrameQueue::FrameQueue()
+{
+    for (uint32_t position = 0; position < (uint32_t) numSlots; ++position)
+        slotFor (position).sequence.store (position, std::memory_order_relaxed);
+}
+
+bool FrameQueue::push (const uint8_t* frame, uint16_t length) noexcept
 {
     jassert (length > 0 && length <= HubProtocol::maxFrameSize);
+    auto position = writePosition.load (std::memory_order_relaxed);
 
-    const juce::ScopedLock lock (producerLock);
-    const auto scope = fifo.write (1);
+    for (;;)
+    {
+        // One slot always stays free, as with the library's FIFO. A position that other
+        // producers have taken since it was read may already lie behind the consumer.
+        if ((int32_t) (position - readPosition.load (std::memory_order_acquire)) >= numSlots - 1)
+            return false;
 
-    if (scope.blockSize1 + scope.blockSize2 == 0)
-        return false;
+        const auto lag = (int32_t) (slotFor (position).sequence.load (std::memory_order_acquire) - position);
 
-    auto& slot = slots[static_cast<size_t> (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)];
+        if (lag < 0)
+            return false; // the consumer still holds the slot's frame from the lap before
+
+        if (lag > 0)
+            position = writePosition.load (std::memory_order_relaxed); // taken by another producer
+        else if (writePosition.compare_exchange_weak (position, position + 1, std::memory_order_relaxed))
+            break;
+    }
+
+    auto& slot = slotFor (position);
     slot.length = length;
     std::memcpy (slot.bytes.data(), frame, length);
+    slot.sequence.store (position + 1, std::memory_order_release);
     return true;
 }
 
-int FrameQueue::getNumQueued() const noexcept { return fifo.getNumReady(); }
-
-size_t FrameQueue::copyOldest (uint8_t* destination, int maxFrames, int& numFrames) const
+bool FrameQueue::isReady (uint32_t position) const noexcept
 {
-    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
-    fifo.prepareToRead (maxFrames, start1, size1, start2, size2);
+    return slotFor (position).sequence.load (std::memory_order_acquire) == position + 1;
+}
 
+int FrameQueue::getNumQueued() const noexcept
+{
+    const auto first = readPosition.load (std::memory_order_relaxed);
+    auto position = first;
+
+    while (position - first < (uint32_t) numSlots && isReady (position))
+        ++position;
+
+    return (int) (position - first);
+}
+
+size_t FrameQueue::copyOldest (uint8_t* destination, int maxFrames, int& numFrames) const noexcept
+{
+    const auto first = readPosition.load (std::memory_order_relaxed);
     size_t copied = 0;
-    const auto copyRange = [&] (int start, int size)
-    {
-        for (auto index = static_cast<size_t> (start); index < static_cast<size_t> (start + size); ++index)
-        {
-            std::memcpy (destination + copied, slots[index].bytes.data(), slots[index].length);
-            copied += slots[index].length;
-        }
-    };
+    numFrames = 0;
 
-    copyRange (start1, size1);
-    copyRange (start2, size2);
-    numFrames = size1 + size2;
+    for (auto position = first; numFrames < maxFrames && isReady (position); ++position, ++numFrames)
+    {
+        const auto& slot = slotFor (position);
+        std::memcpy (destination + copied, slot.bytes.data(), slot.length);
+        copied += slot.length;
+    }
+
     return copied;
 }
 
-void FrameQueue::removeOldest (int numFrames) noexcept { fifo.finishedRead (numFrames); }
+void FrameQueue::removeOldest (int numFrames) noexcept
+{
+    auto position = readPosition.load (std::memory_order_relaxed);
 
-void FrameQueue::clear() noexcept { fifo.finishedRead (fifo.getNumReady()); }
+    for (int i = 0; i < numFrames && isReady (position); ++i, ++position)
+        slotFor (position).sequence.store (position + (uint32_t) numSlots, std::memory_order_release);
+
+    readPosition.store (position, std::memory_order_release);
+}
+
+void FrameQueue::clear() noexcept { removeOldest (getNumQueued()); }

@@ -6,9 +6,8 @@
 #include "hub/Commands.h"
 #include "plugin/AppSettings.h"
 #include "plugin/KolvarParameterTable.h"
+#include "plugin/ParameterValueCheck.h"
 #include "plugin/StateBlobReader.h"
-
-#include <algorithm>
 
 namespace
 {
@@ -44,7 +43,7 @@ KolvarControlAudioProcessor::KolvarControlAudioProcessor (int hubPort)
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       hubConnection (*this, hubPort),
-      parameters (*this, nullptr, "Parameters", createParameterLayout (*this))
+      parameters (*this, nullptr, KolvarParameterTable::stateType, createParameterLayout (*this))
 {
     hubAddressValue.addListener (this);
     parameters.state.setProperty ("version", JucePlugin_VersionString, nullptr);
@@ -53,7 +52,10 @@ KolvarControlAudioProcessor::KolvarControlAudioProcessor (int hubPort)
     presetHandler->addListener (this);
 
     for (int i = 0; i < KolvarParameterTable::numParameters; ++i)
+    {
         parameters.addParameterListener (juce::String (i), this);
+        parameterList[(size_t) i] = parameters.getParameter (juce::String (i));
+    }
 
     if (wrapperType == wrapperType_Standalone)
         startStandaloneSession();
@@ -63,16 +65,17 @@ void KolvarControlAudioProcessor::startStandaloneSession()
 {
     // The app restores its last state right after creating the processor. On a first
     // launch there is none: restore an empty one, so that the link starts and "-Init-" is current.
-    juce::MessageManager::callAsync (
-        [weakThis = juce::WeakReference<KolvarControlAudioProcessor> (this)]
+    postedCalls.post (
+        [] (KolvarControlAudioProcessor& processor)
         {
-            if (weakThis != nullptr && !weakThis->isHubLinkStarted())
-                weakThis->setStateInformation (nullptr, 0);
+            if (!processor.isHubLinkStarted())
+                processor.setStateInformation (nullptr, 0);
         });
 }
 
 KolvarControlAudioProcessor::~KolvarControlAudioProcessor()
 {
+    postedCalls.detach();
     hubAddressValue.removeListener (this);
     presetHandler->removeListener (this);
     shuttingDown = true;
@@ -120,23 +123,20 @@ bool KolvarControlAudioProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* KolvarControlAudioProcessor::createEditor()
 {
-    std::map<std::string, uint8_t> hardware;
-    std::string target;
-    {
-        const juce::ScopedLock lock (hardwareListLock);
-        hardware = availableHardware;
-        target = hardware.count (selectedHardwareName) != 0 ? selectedHardwareName : std::string();
-    }
-
-    const auto presetName = getCurrentPresetName().toStdString();
+    const auto changesBefore = hardwareClaim.getNumChanges();
+    const auto state = hardwareClaim.takeSnapshot();
+    const auto modified = presetTracker.isModified();
     const auto& size = getEditorSize();
 
-    const juce::ScopedLock lock (editorLock);
-    auto* newEditor = new KolvarControlAudioProcessorEditor (
-        *this, *presetHandler, *this, parameters, hardware, target, hubAddressValue, size.width, size.height,
-        hubConnection.isRegistered(), presetName, presetModified);
-    editor = newEditor;
-    return newEditor;
+    // Built without holding a lock: building attaches to every parameter, and the threads that
+    // change parameters hold the parameter's listener lock while they call us.
+    auto newEditor = std::make_unique<KolvarControlAudioProcessorEditor> (
+        *this, *presetHandler, *this, parameters, state.hardware, state.target, hubAddressValue, size.width,
+        size.height, state.registered, presetTracker.getCurrentName(), modified);
+
+    editorConnection.open (*newEditor, modified);
+    hardwareClaim.catchUpEditor (changesBefore);
+    return newEditor.release();
 }
 
 int KolvarControlAudioProcessor::getNumPrograms() { return 1; }
@@ -157,53 +157,37 @@ void KolvarControlAudioProcessor::getStateInformation (juce::MemoryBlock& destDa
 
     const auto selected = getSelectedHardwareName();
     stream.write (selected.c_str(), selected.size() + 1);
-    stream.writeByte (presetModified ? 1 : 0);
+    stream.writeByte (presetTracker.isModified() ? 1 : 0);
 
-    const auto presetName = getCurrentPresetName();
-    stream.write (presetName.toRawUTF8(), presetName.getNumBytesAsUTF8() + 1);
+    const auto presetName = presetTracker.getCurrentName();
+    stream.write (presetName.c_str(), presetName.size() + 1);
 }
 
 void KolvarControlAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     StateBlobReader reader (data, (size_t) juce::jmax (0, sizeInBytes));
-    const auto tree = reader.readValueTree();
+    auto tree = reader.readValueTree();
 
     // A tree of another type is damaged data: it would replace the parameter tree's type.
-    if (tree.hasType (parameters.state.getType()))
+    if (tree.hasType (KolvarParameterTable::stateType))
+    {
+        ParameterValueCheck::clampToRanges (tree, parameters);
         parameters.replaceState (tree);
-
-    {
-        const juce::ScopedLock lock (hardwareListLock);
-        selectedHardwareName = reader.readString();
     }
 
-    presetModified = reader.readFlag();
+    hardwareClaim.restoreSelection (reader.readString());
+    const auto modified = reader.readFlag();
+    const auto presetName = reader.readString();
 
-    {
-        const juce::ScopedLock lock (presetLock);
-        currentPresetName = reader.readString();
-    }
+    presetTracker.restore (modified, presetName,
+                           [this] (const juce::String& name, std::map<juce::String, int>& values)
+                           {
+                               auto lookup = presetHandler->getPreset (name);
+                               values = std::move (lookup.values);
+                               return lookup.found;
+                           });
 
-    restorePresetBookkeeping();
     startHubLinkIfNeeded();
-}
-
-void KolvarControlAudioProcessor::restorePresetBookkeeping()
-{
-    const juce::ScopedLock lock (presetLock);
-    const auto useInit = currentPresetName.empty();
-
-    if (presetModified && !useInit)
-        return;
-
-    const auto lookup = presetHandler->getPreset (useInit ? PvnPresetHandler::initPresetName
-                                                          : juce::String::fromUTF8 (currentPresetName.c_str()));
-
-    if (useInit && (!presetModified || lookup.found))
-        currentPresetName = PvnPresetHandler::initPresetName;
-
-    if (lookup.found)
-        presetValues = lookup.values;
 }
 
 //==============================================================================
@@ -237,18 +221,7 @@ void KolvarControlAudioProcessor::valueChanged (juce::Value& value)
     if (!value.refersToSameSourceAs (hubAddressValue) && value != hubAddressValue)
         return;
 
-    {
-        const juce::ScopedLock lock (hardwareListLock);
-        selectedHardwareName.clear();
-    }
-
-    withEditor (
-        [] (ProcessorChangeListener& e)
-        {
-            e.resetHardwareList ({});
-            e.setConnectionStatus (0);
-        });
-
+    hardwareClaim.forgetSelection();
     restartHubLink (value.toString());
 }
 
@@ -266,28 +239,8 @@ void KolvarControlAudioProcessor::sendAllControls()
 //==============================================================================
 void KolvarControlAudioProcessor::connectionStateChanged (const int& state)
 {
-    if (shuttingDown)
-        return;
-
-    if (state == 1)
-    {
-        withEditor ([] (ProcessorChangeListener& e) { e.setConnectionStatus (1); });
-        return;
-    }
-
-    std::string selected;
-    {
-        const juce::ScopedLock lock (hardwareListLock);
-        availableHardware.clear();
-        selected = selectedHardwareName;
-    }
-
-    withEditor (
-        [&selected] (ProcessorChangeListener& e)
-        {
-            e.resetHardwareList (selected);
-            e.setConnectionStatus (0);
-        });
+    if (!shuttingDown)
+        hardwareClaim.linkStateChanged (state);
 }
 
 void KolvarControlAudioProcessor::handleCommands (std::vector<std::shared_ptr<ICommand>>& commands)
@@ -302,13 +255,13 @@ void KolvarControlAudioProcessor::handleCommands (std::vector<std::shared_ptr<IC
             case CommandType::AvailableHardware:
             {
                 const auto& c = static_cast<const AvailableHardwareCommand&> (*command);
-                handleAvailableHardware (c.name, c.state);
+                hardwareClaim.unitListed (c.name, c.state);
                 break;
             }
             case CommandType::HardwareTarget:
             {
                 const auto& c = static_cast<const HardwareTargetCommand&> (*command);
-                handleHardwareTarget (c.name, c.success);
+                hardwareClaim.claimAnswered (c.name, c.success);
                 break;
             }
             case CommandType::ControlChanged:
@@ -320,7 +273,7 @@ void KolvarControlAudioProcessor::handleCommands (std::vector<std::shared_ptr<IC
             case CommandType::ConnectionToHardwareLost:
             {
                 const auto& c = static_cast<const ConnectionToHardwareLostCommand&> (*command);
-                handleConnectionToHardwareLost (c.name, c.reclaimed);
+                hardwareClaim.unitLost (c.name, c.reclaimed);
                 break;
             }
             case CommandType::HardwareRegistration:
@@ -328,54 +281,6 @@ void KolvarControlAudioProcessor::handleCommands (std::vector<std::shared_ptr<IC
                 break;
         }
     }
-}
-
-void KolvarControlAudioProcessor::handleAvailableHardware (const std::string& name, uint8_t state)
-{
-    {
-        const juce::ScopedLock lock (hardwareListLock);
-
-        if (state == 0xFF)
-        {
-            availableHardware.erase (name);
-
-            if (name == selectedHardwareName)
-                selectedHardwareName.clear();
-        }
-        else
-        {
-            availableHardware[name] = state;
-
-            if (state == 1 && name == selectedHardwareName)
-                hardwareSelected (name);
-            else if (!holdingHardware && state == 0 && name == selectedHardwareName)
-                selectedHardwareName.clear();
-        }
-    }
-
-    withEditor ([&] (ProcessorChangeListener& e) { e.updateHardwareUnit (name, state); });
-}
-
-void KolvarControlAudioProcessor::handleHardwareTarget (const std::string& name, bool success)
-{
-    auto confirmed = false;
-
-    if (success)
-    {
-        const juce::ScopedLock lock (hardwareListLock);
-
-        if (availableHardware.count (name) != 0)
-        {
-            selectedHardwareName = name;
-            holdingHardware = true;
-            confirmed = true;
-        }
-    }
-
-    if (confirmed)
-        sendAllControls();
-
-    withEditor ([&] (ProcessorChangeListener& e) { e.hardwareTargetResult (name, success); });
 }
 
 void KolvarControlAudioProcessor::handleControlChanged (int controlId, uint16_t value)
@@ -387,74 +292,22 @@ void KolvarControlAudioProcessor::handleControlChanged (int controlId, uint16_t 
     }
     else if (controlId == gainMeterControlId)
     {
-        withEditor ([value] (ProcessorChangeListener& e) { e.setGainMeterLevel (value); });
+        editorConnection.withEditor ([value] (ProcessorChangeListener& e) { e.setGainMeterLevel (value); });
     }
 }
 
-void KolvarControlAudioProcessor::handleConnectionToHardwareLost (const std::string& name, uint8_t reclaimed)
-{
-    {
-        const juce::ScopedLock lock (hardwareListLock);
-
-        if (name == selectedHardwareName)
-        {
-            if (reclaimed == 1)
-                selectedHardwareName.clear();
-
-            holdingHardware = false;
-        }
-    }
-
-    withEditor ([&] (ProcessorChangeListener& e) { e.hardwareConnectionLost (name, reclaimed != 0); });
-}
-
-//==============================================================================
-void KolvarControlAudioProcessor::hardwareSelected (const std::string& name)
-{
-    if (name.size() != 10)
-        return;
-
-    holdingHardware = false;
-    hubConnection.sendHardwareTarget (name);
-}
+void KolvarControlAudioProcessor::hardwareSelected (const std::string& name) { hardwareClaim.claim (name); }
 
 void KolvarControlAudioProcessor::editorOpened (ProcessorChangeListener& openedEditor)
 {
-    const juce::ScopedLock lock (editorLock);
-    editor = &openedEditor;
+    editorConnection.open (openedEditor, presetTracker.isModified());
 }
 
-void KolvarControlAudioProcessor::editorClosing()
-{
-    const juce::ScopedLock lock (editorLock);
-    editor = nullptr;
-}
-
-template <typename Callback>
-void KolvarControlAudioProcessor::withEditor (Callback&& callback)
-{
-    const juce::ScopedLock lock (editorLock);
-
-    if (editor != nullptr)
-        callback (*editor);
-}
-
-std::string KolvarControlAudioProcessor::getSelectedHardwareName() const
-{
-    const juce::ScopedLock lock (hardwareListLock);
-    return selectedHardwareName;
-}
-
-std::map<std::string, uint8_t> KolvarControlAudioProcessor::getAvailableHardware() const
-{
-    const juce::ScopedLock lock (hardwareListLock);
-    return availableHardware;
-}
+void KolvarControlAudioProcessor::editorClosing() { editorConnection.close(); }
 
 juce::String KolvarControlAudioProcessor::getCurrentPresetName() const
 {
-    const juce::ScopedLock lock (presetLock);
-    return juce::String::fromUTF8 (currentPresetName.c_str());
+    return juce::String::fromUTF8 (presetTracker.getCurrentName().c_str());
 }
 
 //==============================================================================
@@ -462,12 +315,8 @@ void KolvarControlAudioProcessor::presetLoadStarting() { presetLoading = true; }
 
 void KolvarControlAudioProcessor::presetStateReplaced()
 {
-    juce::MessageManager::callAsync (
-        [weakThis = juce::WeakReference<KolvarControlAudioProcessor> (this)]
-        {
-            if (weakThis != nullptr)
-                weakThis->presetLoading = false;
-        });
+    // Cleared once the notifications of the replacement have run.
+    postedCalls.post ([] (KolvarControlAudioProcessor& processor) { processor.presetLoading = false; });
 }
 
 void KolvarControlAudioProcessor::presetLoaded (const juce::String& name, const std::map<juce::String, int>& values)
@@ -475,74 +324,24 @@ void KolvarControlAudioProcessor::presetLoaded (const juce::String& name, const 
     if (name.isEmpty())
         return;
 
-    {
-        const juce::ScopedLock lock (presetLock);
-        modifiedParameterIds.clear();
-        currentPresetName = name.toStdString();
-        presetModified = false;
-        presetValues = values;
-    }
-
+    presetTracker.presetApplied (name, values);
     sendAllControls();
 }
 
 void KolvarControlAudioProcessor::presetSaved (const juce::String& name)
 {
-    const juce::ScopedLock lock (presetLock);
-    currentPresetName = name.toStdString();
-    modifiedParameterIds.clear();
-    presetModified = false;
+    // From now on the mark compares against what was just saved.
+    presetTracker.presetApplied (name, presetHandler->getPreset (name).values);
 }
 
 void KolvarControlAudioProcessor::parameterValueChanged (int parameterIndex, float newValue)
 {
-    if (!hubConnection.isStarted() || presetLoading)
+    if (!hubConnection.isStarted() || presetLoading || parameterIndex < 0 ||
+        parameterIndex >= KolvarParameterTable::numParameters)
         return;
 
-    const auto id = juce::String (parameterIndex);
-    auto* parameter = parameters.getParameter (id);
-    bool wasModified = false, nowModified = false;
-
-    {
-        const juce::ScopedLock lock (presetLock);
-        const auto preset = presetValues.find (id);
-
-        if (currentPresetName.empty() || preset == presetValues.end() || parameter == nullptr)
-            return;
-
-        const auto value = (int) parameter->convertFrom0to1 (newValue);
-        modifiedParameterIds.erase (std::remove (modifiedParameterIds.begin(), modifiedParameterIds.end(), id),
-                                    modifiedParameterIds.end());
-
-        if (value != preset->second)
-            modifiedParameterIds.push_back (id);
-
-        wasModified = presetModified;
-        nowModified = !modifiedParameterIds.empty();
-        presetModified = nowModified;
-    }
-
-    if (wasModified != nowModified)
-        notifyPresetModifiedChanged (nowModified);
-}
-
-void KolvarControlAudioProcessor::notifyPresetModifiedChanged (bool nowModified)
-{
-    const juce::ScopedLock lock (editorLock);
-
-    if (editor == nullptr)
-        return;
-
-    juce::MessageManager::callAsync (
-        [weakThis = juce::WeakReference<KolvarControlAudioProcessor> (this), nowModified]
-        {
-            if (weakThis == nullptr || weakThis->presetModified != nowModified)
-                return;
-
-            const auto name = weakThis->getCurrentPresetName();
-            weakThis->withEditor ([&] (ProcessorChangeListener& e)
-                                  { e.setPresetName (nowModified ? name + "*" : name); });
-        });
+    const auto* parameter = parameterList[(size_t) parameterIndex];
+    presetTracker.parameterChanged (parameterIndex, (int) parameter->convertFrom0to1 (newValue));
 }
 
 void KolvarControlAudioProcessor::parameterGestureChanged (int, bool) {}

@@ -4,21 +4,29 @@
 #include "editor/EditorChangeListener.h"
 #include "hub/HubConnection.h"
 #include "hub/PvnCommunicationMessageHandler.h"
+#include "plugin/EditorConnection.h"
+#include "plugin/HardwareClaim.h"
+#include "plugin/PostedCallGuard.h"
+#include "plugin/PresetTracker.h"
 #include "plugin/PvnPresetHandler.h"
 #include "plugin/PvnPresetHandlerListener.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-class ProcessorChangeListener;
-
 /** One plug-in instance: the unit's front panel as parameters, kept in step with one
-    hardware unit through the hub. Audio passes through untouched. */
+    hardware unit through the hub. Audio passes through untouched.
+
+    Threads: the host calls processBlock on its audio thread, and in some formats delivers
+    automation there too, so processBlock and the two parameter callbacks never lock, allocate
+    or post; they touch atomics and the link's lock-free send queue only. The preset-modified
+    mark reaches an open editor through a timer on the message thread. */
 class KolvarControlAudioProcessor : public juce::AudioProcessor,
                                     public PvnCommunicationMessageHandler,
                                     public EditorChangeListener,
@@ -66,7 +74,7 @@ public:
     /** Sends the integer value of every parameter to the hub in one message. */
     void sendAllControls();
 
-    /** Registers the open editor for notifications; cleared again by editorClosing. */
+    /** Message thread: registers an open editor for notifications; cleared again by editorClosing. */
     void editorOpened (ProcessorChangeListener& openedEditor);
 
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
@@ -74,10 +82,10 @@ public:
     juce::Value& getHubAddressValue() noexcept { return hubAddressValue; }
     bool isHubLinkStarted() const { return hubConnection.isStarted(); }
     bool isHubRegistered() const { return hubConnection.isRegistered(); }
-    std::string getSelectedHardwareName() const;
-    std::map<std::string, uint8_t> getAvailableHardware() const;
+    std::string getSelectedHardwareName() const { return hardwareClaim.getSelectedName(); }
+    std::map<std::string, uint8_t> getAvailableHardware() const { return hardwareClaim.getAvailable(); }
     juce::String getCurrentPresetName() const;
-    bool isPresetModified() const noexcept { return presetModified; }
+    bool isPresetModified() const noexcept { return presetTracker.isModified(); }
 
     //==============================================================================
     /** Called on the hub link's receive thread. */
@@ -85,60 +93,51 @@ public:
     /** Called on the hub link's send or receive thread. */
     void connectionStateChanged (const int& state) override;
 
+    /** Message thread, from the editor's destructor. */
     void editorClosing() override;
-    /** Called on the message thread, or on the receive thread when a unit is claimed again. */
+    /** Message thread (the user's pick). */
     void hardwareSelected (const std::string& name) override;
 
+    /** Message thread. */
     void valueChanged (juce::Value& value) override;
 
+    /** Message thread: the preset store's notifications. */
     void presetLoaded (const juce::String& name, const std::map<juce::String, int>& values) override;
     void presetLoadStarting() override;
     void presetStateReplaced() override;
     void presetSaved (const juce::String& name) override;
 
-    /** Called on whichever thread changes a parameter. */
+    /** Whichever thread changes a parameter, the audio thread included: lock-free. */
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
 
-    /** Called on whichever thread changes a parameter. */
+    /** Whichever thread changes a parameter, the audio thread included: lock-free. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
 private:
     void startStandaloneSession();
     void startHubLinkIfNeeded();
     void restartHubLink (const juce::String& address);
-    void restorePresetBookkeeping();
-    void notifyPresetModifiedChanged (bool nowModified);
-
-    void handleAvailableHardware (const std::string& name, uint8_t state);
-    void handleHardwareTarget (const std::string& name, bool success);
     void handleControlChanged (int controlId, uint16_t value);
-    void handleConnectionToHardwareLost (const std::string& name, uint8_t reclaimed);
 
-    template <typename Callback>
-    void withEditor (Callback&& callback);
-
+    PostedCallGuard<KolvarControlAudioProcessor> postedCalls { *this };
     juce::Uuid instanceUuid;
-    std::atomic<bool> holdingHardware { false };
     std::atomic<bool> shuttingDown { false };
     std::atomic<bool> presetLoading { false };
-    std::atomic<bool> presetModified { false };
     juce::Value hubAddressValue;
     std::unique_ptr<PvnPresetHandler> presetHandler;
     HubConnection hubConnection;
-    std::map<std::string, uint8_t> availableHardware;
-    std::map<juce::String, int> presetValues;
-    std::vector<juce::String> modifiedParameterIds;
-    std::string selectedHardwareName;
-    std::string currentPresetName;
-    ProcessorChangeListener* editor = nullptr;
-    juce::CriticalSection editorLock;
-    juce::CriticalSection hardwareListLock;
-    juce::CriticalSection presetLock;  // presetValues, modifiedParameterIds, currentPresetName
+    PresetTracker presetTracker;
+    EditorConnection editorConnection { presetTracker };
+    HardwareClaim hardwareClaim { hubConnection, editorConnection,
+                                  [this]
+                                  {
+                                      sendAllControls();
+                                  } };
     juce::CriticalSection hubLinkLock; // starting, stopping and restarting hubConnection
     juce::AudioProcessorValueTreeState parameters;
+    std::array<juce::RangedAudioParameter*, KolvarParameterTable::numParameters> parameterList {};
     std::shared_ptr<PanelImagePreloader> imagePreloader = PanelImagePreloader::acquire();
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (KolvarControlAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KolvarControlAudioProcessor)
 };

@@ -22,6 +22,10 @@ struct Entry
 
 constexpr int numParameters = 22;
 
+/** The type of the parameter state tree, and the root element of every preset file. Compare
+    against this rather than the live tree, which a state restore may be replacing meanwhile. */
+constexpr const char* stateType = "Parameters";
+
 constexpr std::array<Entry, numParameters> entries { {
     { "Hard Bypass", Kind::toggle, 1, 0 },
     { "Highpass Bypass", Kind::toggle, 1, 0 },

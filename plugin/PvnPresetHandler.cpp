@@ -1,5 +1,7 @@
 #include "plugin/PvnPresetHandler.h"
 
+#include "plugin/KolvarParameterTable.h"
+#include "plugin/ParameterValueCheck.h"
 #include "plugin/PresetFolder.h"
 
 #include <algorithm>
@@ -99,6 +101,7 @@ void PvnPresetHandler::removeListener (PvnPresetHandlerListener* listener)
 
 juce::StringArray PvnPresetHandler::getPresetNames() const
 {
+    const juce::ScopedLock lock (presetsLock);
     juce::StringArray names;
 
     for (const auto& preset : presets)
@@ -107,27 +110,43 @@ juce::StringArray PvnPresetHandler::getPresetNames() const
     return names;
 }
 
-PresetLookup PvnPresetHandler::getPreset (const juce::String& name) const
+std::shared_ptr<juce::XmlElement> PvnPresetHandler::findPreset (const juce::String& name) const
 {
+    const juce::ScopedLock lock (presetsLock);
     const auto found = presets.find (name);
-
-    if (found == presets.end() || found->second == nullptr)
-        return {};
-
-    auto state = juce::ValueTree::fromXml (*found->second);
-
-    if (!state.isValid())
-        return {};
-
-    return { state, true, readValues (*found->second) };
+    return found != presets.end() ? found->second : nullptr;
 }
 
-void PvnPresetHandler::loadPreset (const juce::String& name)
+PresetLookup PvnPresetHandler::getPreset (const juce::String& name) const
+{
+    // The stored XML is never changed, only replaced: it is read without the lock.
+    const auto xml = findPreset (name);
+
+    if (xml == nullptr)
+        return {};
+
+    auto state = juce::ValueTree::fromXml (*xml);
+
+    // Another root would replace the parameter tree's type, and the host would reject every
+    // state saved afterwards.
+    if (!state.hasType (KolvarParameterTable::stateType))
+        return {};
+
+    auto values = readValues (*xml);
+
+    for (const auto& id : ParameterValueCheck::clampToRanges (state, parameters))
+        if (values.count (id) != 0)
+            values[id] = (int) (float) state.getChildWithProperty ("id", id)["value"];
+
+    return { state, true, std::move (values) };
+}
+
+bool PvnPresetHandler::loadPreset (const juce::String& name)
 {
     const auto preset = getPreset (name);
 
     if (!preset.found)
-        return;
+        return false;
 
     for (auto* listener : listeners)
         listener->presetLoadStarting();
@@ -139,6 +158,8 @@ void PvnPresetHandler::loadPreset (const juce::String& name)
 
     for (auto* listener : listeners)
         listener->presetLoaded (name, preset.values);
+
+    return true;
 }
 
 bool PvnPresetHandler::savePreset (const juce::File& file)
@@ -151,8 +172,11 @@ bool PvnPresetHandler::savePreset (const juce::File& file)
         return false;
 
     const auto name = presetNameForFile (file);
-    presets.erase (name);
-    presets.emplace (name, std::make_shared<juce::XmlElement> (*xml));
+    {
+        const juce::ScopedLock lock (presetsLock);
+        presets.erase (name);
+        presets.emplace (name, std::make_shared<juce::XmlElement> (*xml));
+    }
 
     for (auto* listener : listeners)
         listener->presetSaved (name);

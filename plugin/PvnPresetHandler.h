@@ -12,7 +12,10 @@
 /** The preset store: the built-in "-Init-" preset and every ".pvf" file found in the
     preset folder and its sub-folders when the store is created.
 
-    Used on the message thread and on the thread on which the host restores state. */
+    Used on the message thread (loads, saves, the listener list) and on the thread on which the
+    host restores state (getPreset); a lock guards the presets. Only files whose root is a
+    "Parameters" tree are presets: any other root is refused when loaded or looked up, and
+    values outside a parameter's range are clamped to it (NaN gives the default). */
 class PvnPresetHandler
 {
 public:
@@ -29,8 +32,9 @@ public:
 
     PresetLookup getPreset (const juce::String& name) const;
 
-    /** Applies a preset as one replacement of the parameter state. Unknown names do nothing. */
-    void loadPreset (const juce::String& name);
+    /** Applies a preset as one replacement of the parameter state. Unknown names and files that
+        hold no parameter tree do nothing and return false. */
+    bool loadPreset (const juce::String& name);
 
     /** Writes the current parameter state to a preset file; false when it can't be written. */
     bool savePreset (const juce::File& file);
@@ -45,10 +49,12 @@ private:
     };
 
     void readPresetFiles();
+    std::shared_ptr<juce::XmlElement> findPreset (const juce::String& name) const;
 
     juce::AudioProcessorValueTreeState& parameters;
     std::vector<PvnPresetHandlerListener*> listeners;
-    std::map<juce::String, std::shared_ptr<juce::XmlElement>, PresetNameOrder> presets;
+    mutable juce::CriticalSection presetsLock;
+    std::map<juce::String, std::shared_ptr<juce::XmlElement>, PresetNameOrder> presets; // guarded by presetsLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PvnPresetHandler)
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, builds, and runs every test under a virtual X display, then the editor's
-# stress test under AddressSanitizer. Ends with one line: "N passed, N failed".
+# stress test under AddressSanitizer and the thread tests under ThreadSanitizer. Ends with one
+# line: "N passed, N failed".
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -18,6 +19,10 @@ asan_status=0
 echo "test: editor stress test under AddressSanitizer"
 bash "$root/tools/asan/run-editor-stress.sh" || asan_status=$?
 
+tsan_status=0
+echo "test: thread tests under ThreadSanitizer"
+bash "$root/tools/tsan/run-thread-tests.sh" || tsan_status=$?
+
 summary="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1 || true)"
 total="$(sed -E 's/.* out of ([0-9]+).*/\1/' <<< "$summary")"
 failed="$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<< "$summary")"
@@ -28,9 +33,10 @@ if [ -z "$summary" ]; then
 fi
 
 [ "$asan_status" -eq 0 ] || failed=$((failed + 1))
-passed=$((total + 1 - failed))
+[ "$tsan_status" -eq 0 ] || failed=$((failed + 1))
+passed=$((total + 2 - failed))
 echo "$passed passed, $failed failed"
 
-if [ "$ctest_status" -ne 0 ] || [ "$asan_status" -ne 0 ]; then
+if [ "$ctest_status" -ne 0 ] || [ "$asan_status" -ne 0 ] || [ "$tsan_status" -ne 0 ]; then
     exit 1
 fi

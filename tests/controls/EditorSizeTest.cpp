@@ -5,7 +5,8 @@
 TEST (EditorSize, ScalesTheBaseSizeByTheChosenResolution)
 {
     for (const auto& [text, width, height] : {
-             std::tuple { "75%", 993, 145 },
+             std::tuple { "50%", 662, 97 },
+             { "75%", 993, 145 },
              { "100%", 1324, 194 },
              { "150%", 1986, 291 },
              { "150.5%", 1992, 291 },
@@ -21,7 +22,7 @@ TEST (EditorSize, ScalesTheBaseSizeByTheChosenResolution)
 
 TEST (EditorSize, KeepsTheBaseSizeForUnusableTexts)
 {
-    for (const auto* text : { "500%", "0%", "%100", "100", "", "big%", "-50%", "400.5%" })
+    for (const auto* text : { "500%", "0%", "1%", "49.9%", "%100", "100", "", "big%", "-50%", "400.5%" })
     {
         const auto size = EditorSize::fromResolution (text);
         EXPECT_EQ (size.width, 1324) << text;

@@ -135,6 +135,25 @@ TEST_F (PresetBarTest, FailedSaveSaysSoAndLeavesTheListAlone)
     EXPECT_EQ (selectedPath(), "Mine");
 }
 
+TEST_F (PresetBarTest, FileWithoutParametersIsRefusedAndChangesNothing)
+{
+    juce::XmlElement foreign ("Settings");
+    foreign.createNewChildElement ("PARAM")->setAttribute ("id", "21");
+    ASSERT_TRUE (foreign.writeTo (getPresetFolder().getChildFile ("Foreign.pvf")));
+    harness = std::make_unique<EditorHarness>();
+    box().setSelectedItemIndex (allPaths().indexOf ("Mine"), juce::sendNotificationSync);
+    const auto before = harness->processor.getParameterTree().copyState();
+
+    box().setSelectedItemIndex (allPaths().indexOf ("Foreign"), juce::sendNotificationSync);
+
+    EXPECT_EQ (lookAndFeel.boxes,
+               juce::StringArray { "Preset Not Loaded: The preset \"Foreign\" was not loaded: its file "
+                                   "holds no Kolvar Control parameters. Nothing was changed. [OK]" });
+    EXPECT_EQ (box().getText(), "Mine");
+    EXPECT_TRUE (harness->processor.getParameterTree().copyState().isEquivalentTo (before));
+    EXPECT_EQ (harness->processor.getCurrentPresetName(), "Mine");
+}
+
 TEST_F (PresetBarTest, ReplacingAPresetByItsBareNameAsksFirst)
 {
     const auto existing = getPresetFolder().getChildFile ("Mine.pvf");
@@ -146,7 +165,8 @@ TEST_F (PresetBarTest, ReplacingAPresetByItsBareNameAsksFirst)
         harness->presetBar().presetFileChosen (getPresetFolder().getChildFile ("Mine"));
 
         ASSERT_EQ (lookAndFeel.boxes.size(), answer + 1);
-        EXPECT_EQ (lookAndFeel.boxes[answer], "Replace Preset: A preset named \"Mine\" already exists. Replace it? [Replace]");
+        EXPECT_EQ (lookAndFeel.boxes[answer],
+                   "Replace Preset: A preset named \"Mine\" already exists. Replace it? [Replace]");
         EXPECT_EQ (existing.loadFileAsString(), before);
 
         auto* box = juce::ModalComponentManager::getInstance()->getModalComponent (0);

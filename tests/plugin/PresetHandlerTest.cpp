@@ -83,7 +83,7 @@ TEST_F (PresetHandlerTest, ReadsValuesAsIntegersFirstIdentifierWins)
     const auto lookup = processor.getPresetHandler().getPreset ("Odd");
     ASSERT_TRUE (lookup.found);
     EXPECT_EQ (lookup.values.at ("21"), 127);
-    EXPECT_EQ (lookup.values.at ("5"), -1);
+    EXPECT_EQ (lookup.values.at ("5"), 0); // " -1.9x" reads as -1, below the switch's range
     EXPECT_EQ (lookup.values.at (""), 3);
 
     EXPECT_FALSE (processor.getPresetHandler().getPreset ("Missing").found);

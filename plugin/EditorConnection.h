@@ -1,0 +1,51 @@
+#pragma once
+
+#include "editor/ProcessorChangeListener.h"
+#include "plugin/PresetTracker.h"
+
+#include <juce_events/juce_events.h>
+
+/** The processor's link to its open editor: the editor pointer, the lock every call into the
+    editor is made under, and the preset-modified mark shown in the editor's preset bar.
+
+    The mark changes on whichever thread changes a parameter, the audio thread included, which
+    must not post or lock; so while an editor is open a timer on the message thread polls the
+    mark and shows each change of it.
+*/
+class EditorConnection : private juce::Timer
+{
+public:
+    explicit EditorConnection (const PresetTracker& presetTracker);
+    ~EditorConnection() override;
+
+    /** Message thread: an editor that shows the mark as given has been built and takes calls now. */
+    void open (ProcessorChangeListener& openedEditor, bool shownModified);
+
+    /** Message thread, from the editor's destructor: no call reaches the editor afterwards, and
+        one that is running has finished. */
+    void close();
+
+    /** Any thread but the audio thread: calls back with the open editor, if any, while holding
+        the editor lock. The callback may only post work to the message thread (the gain meter
+        has its own lock) and must not take another lock of the processor. */
+    template <typename Callback>
+    void withEditor (Callback&& callback)
+    {
+        const juce::ScopedLock held (lock);
+
+        if (editor != nullptr)
+            callback (*editor);
+    }
+
+private:
+    void timerCallback() override;
+
+    static constexpr int markPollIntervalMs = 50;
+
+    const PresetTracker& presets;
+    juce::CriticalSection lock;
+    ProcessorChangeListener* editor = nullptr; // guarded by lock
+    bool shownModified = false;                // message thread
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorConnection)
+};

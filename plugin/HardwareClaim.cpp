@@ -1,0 +1,186 @@
+#include "plugin/HardwareClaim.h"
+
+HardwareClaim::HardwareClaim (HubConnection& hubLink, EditorConnection& editorLink, std::function<void()> sendAll)
+    : hub (hubLink),
+      editor (editorLink),
+      sendAllControls (std::move (sendAll))
+{
+}
+
+void HardwareClaim::unitListed (const std::string& name, uint8_t state)
+{
+    {
+        const juce::ScopedLock held (lock);
+
+        if (state == 0xFF)
+        {
+            availableHardware.erase (name);
+
+            if (name == selectedHardwareName)
+                selectedHardwareName.clear();
+        }
+        else
+        {
+            availableHardware[name] = state;
+
+            if (state == 1 && name == selectedHardwareName)
+                claim (name);
+            else if (!holdingHardware && state == 0 && name == selectedHardwareName)
+                selectedHardwareName.clear();
+        }
+    }
+
+    changed();
+    editor.withEditor ([&] (ProcessorChangeListener& e) { e.updateHardwareUnit (name, state); });
+}
+
+void HardwareClaim::claimAnswered (const std::string& name, bool success)
+{
+    auto confirmed = false;
+
+    if (success)
+    {
+        const juce::ScopedLock held (lock);
+
+        if (availableHardware.count (name) != 0)
+        {
+            selectedHardwareName = name;
+            holdingHardware = true;
+            confirmed = true;
+        }
+    }
+
+    if (confirmed)
+        sendAllControls();
+
+    changed();
+    editor.withEditor ([&] (ProcessorChangeListener& e) { e.hardwareTargetResult (name, success); });
+}
+
+void HardwareClaim::unitLost (const std::string& name, uint8_t reclaimed)
+{
+    {
+        const juce::ScopedLock held (lock);
+
+        if (name == selectedHardwareName)
+        {
+            if (reclaimed == 1)
+                selectedHardwareName.clear();
+
+            holdingHardware = false;
+        }
+    }
+
+    changed();
+    editor.withEditor ([&] (ProcessorChangeListener& e) { e.hardwareConnectionLost (name, reclaimed != 0); });
+}
+
+void HardwareClaim::linkStateChanged (int state)
+{
+    if (state == 1)
+    {
+        changed();
+        editor.withEditor ([] (ProcessorChangeListener& e) { e.setConnectionStatus (1); });
+        return;
+    }
+
+    // The selection stays, so that the unit is claimed again once the hub is back.
+    std::string selected;
+    {
+        const juce::ScopedLock held (lock);
+        availableHardware.clear();
+        selected = selectedHardwareName;
+    }
+
+    changed();
+    editor.withEditor (
+        [&selected] (ProcessorChangeListener& e)
+        {
+            e.resetHardwareList (selected);
+            e.setConnectionStatus (0);
+        });
+}
+
+void HardwareClaim::claim (const std::string& name)
+{
+    if (name.size() != 10)
+        return;
+
+    holdingHardware = false;
+    hub.sendHardwareTarget (name);
+}
+
+void HardwareClaim::forgetSelection()
+{
+    {
+        const juce::ScopedLock held (lock);
+        selectedHardwareName.clear();
+    }
+
+    changed();
+    editor.withEditor (
+        [] (ProcessorChangeListener& e)
+        {
+            e.resetHardwareList ({});
+            e.setConnectionStatus (0);
+        });
+}
+
+void HardwareClaim::restoreSelection (const std::string& name)
+{
+    const juce::ScopedLock held (lock);
+    selectedHardwareName = name;
+}
+
+std::string HardwareClaim::getSelectedName() const
+{
+    const juce::ScopedLock held (lock);
+    return selectedHardwareName;
+}
+
+std::map<std::string, uint8_t> HardwareClaim::getAvailable() const
+{
+    const juce::ScopedLock held (lock);
+    return availableHardware;
+}
+
+HardwareClaim::Snapshot HardwareClaim::takeSnapshot() const
+{
+    Snapshot snapshot;
+    {
+        const juce::ScopedLock held (lock);
+        snapshot.hardware = availableHardware;
+        snapshot.target = availableHardware.count (selectedHardwareName) != 0 ? selectedHardwareName : std::string();
+    }
+
+    snapshot.registered = hub.isRegistered();
+    return snapshot;
+}
+
+void HardwareClaim::catchUpEditor (uint32_t changesBeforeSnapshot)
+{
+    // Each pass posts the whole state after the notifications posted before it; a change made
+    // while it was taken makes another pass, so that the last state posted is never stale.
+    for (auto seen = changesBeforeSnapshot; seen != numChanges.load();)
+    {
+        seen = numChanges.load();
+        const auto state = takeSnapshot();
+
+        editor.withEditor (
+            [&state] (ProcessorChangeListener& e)
+            {
+                e.resetHardwareList ({});
+
+                for (const auto& [name, unitState] : state.hardware)
+                    e.updateHardwareUnit (name, unitState);
+
+                if (!state.target.empty())
+                    e.hardwareTargetResult (state.target, true);
+
+                if (!state.registered)
+                    e.setConnectionStatus (0);
+                else if (state.target.empty())
+                    e.setConnectionStatus (1);
+            });
+    }
+}

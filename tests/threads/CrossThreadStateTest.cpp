@@ -1,0 +1,72 @@
+// State that two threads reach at once: the preset store, saved into on the message thread while
+// the host restores a session on its own thread, and calls posted to the message thread while
+// the host destroys the instance on another one. Plain runs catch crashes; the ThreadSanitizer
+// run (tools/tsan/run-thread-tests.sh) catches every unguarded access.
+
+#include "plugin/KolvarControlAudioProcessor.h"
+#include "plugin/PresetFolder.h"
+#include "support/FreePort.h"
+#include "support/HostStateBlob.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+TEST (CrossThreadState, PresetsSavedWhileTheHostRestoresSessionsNamingThem)
+{
+    KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
+    auto& presets = processor.getPresetHandler();
+    constexpr int numSaves = 60;
+
+    std::vector<juce::MemoryBlock> sessions;
+
+    for (int i = 0; i < numSaves; ++i)
+        sessions.push_back (
+            makeHostStateBlob (processor.getParameterTree().copyState(), "", 0, "Race " + std::to_string (i)));
+
+    std::atomic<bool> saving { true };
+    std::thread host (
+        [&]
+        {
+            for (size_t round = 0; saving; ++round)
+            {
+                const auto& session = sessions[round % sessions.size()];
+                processor.setStateInformation (session.getData(), (int) session.getSize());
+            }
+        });
+
+    for (int i = 0; i < numSaves; ++i)
+    {
+        EXPECT_TRUE (presets.savePreset (getPresetFolder().getChildFile ("Race " + juce::String (i) + ".pvf")));
+        pumpPendingMessages();
+    }
+
+    saving = false;
+    host.join();
+    EXPECT_EQ (presets.getPresetNames().size(), numSaves + 1);
+    EXPECT_TRUE (presets.getPreset ("Race 7").found);
+}
+
+TEST (CrossThreadState, PostedCallsMeetAnInstanceDestroyedOnAnotherThread)
+{
+    for (int round = 0; round < 50; ++round)
+    {
+        auto processor = std::make_unique<KolvarControlAudioProcessor> (findUnusedLoopbackPort());
+
+        // Each preset load posts a call that ends the load on the message thread.
+        for (int i = 0; i < 20; ++i)
+            processor->getPresetHandler().loadPreset ("-Init-");
+
+        std::thread host ([&processor] { processor.reset(); });
+        pumpPendingMessages();
+        host.join();
+        pumpPendingMessages();
+    }
+
+    SUCCEED();
+}
