@@ -402,6 +402,7 @@ void HubSimulator::acceptConnection()
 {
     Poco::Net::SocketAddress address;
     auto socket = server.acceptConnection (address);
+    const auto acceptedAt = Clock::now();
 
     const std::lock_guard<std::mutex> lock (stateLock);
 
@@ -417,6 +418,7 @@ void HubSimulator::acceptConnection()
     auto connection = std::make_unique<Connection>();
     connection->info.id = ++lastClientId;
     connection->info.address = address.toString();
+    connection->info.connectedAt = acceptedAt;
     connection->socket = socket;
     pollSet.add (socket, Poco::Net::PollSet::POLL_READ);
     trace ("client " + std::to_string (lastClientId) + " connected from " + connection->info.address);

@@ -67,6 +67,7 @@ public:
         std::string heldUnit;
         size_t framesReceived = 0;
         size_t bytesSkipped = 0;
+        std::chrono::steady_clock::time_point connectedAt; // when the hub accepted the connection
     };
 
     /** Receives trace lines, on the hub's threads. */
