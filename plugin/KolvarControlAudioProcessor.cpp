@@ -132,9 +132,9 @@ juce::AudioProcessorEditor* KolvarControlAudioProcessor::createEditor()
     const auto& size = getEditorSize();
 
     const juce::ScopedLock lock (editorLock);
-    auto* newEditor = new KolvarControlAudioProcessorEditor (
-        *this, *presetHandler, *this, parameters, hardware, target, hubAddressValue, size.width, size.height,
-        hubConnection.isRegistered(), presetName, presetModified);
+    auto* newEditor = new KolvarControlAudioProcessorEditor (*this, *presetHandler, *this, parameters, hardware, target,
+                                                             hubAddressValue, size.width, size.height,
+                                                             hubConnection.isRegistered(), presetName, presetModified);
     editor = newEditor;
     return newEditor;
 }
@@ -288,6 +288,13 @@ void KolvarControlAudioProcessor::connectionStateChanged (const int& state)
             e.resetHardwareList (selected);
             e.setConnectionStatus (0);
         });
+}
+
+void KolvarControlAudioProcessor::controlsDropped()
+{
+    // The held unit missed some of this instance's values: it gets all of them again.
+    if (holdingHardware && !shuttingDown)
+        sendAllControls();
 }
 
 void KolvarControlAudioProcessor::handleCommands (std::vector<std::shared_ptr<ICommand>>& commands)

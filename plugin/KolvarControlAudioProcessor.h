@@ -84,6 +84,8 @@ public:
     void handleCommands (std::vector<std::shared_ptr<ICommand>>& commands) override;
     /** Called on the hub link's send or receive thread. */
     void connectionStateChanged (const int& state) override;
+    /** Called on the hub link's send thread. */
+    void controlsDropped() override;
 
     void editorClosing() override;
     /** Called on the message thread, or on the receive thread when a unit is claimed again. */

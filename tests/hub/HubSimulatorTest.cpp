@@ -1,11 +1,13 @@
 #include "HubTestFrames.h"
 #include "SimTestClient.h"
 
+#include "hub/FrameWriter.h"
 #include "kolvar-hub/HubSimulator.h"
 #include "kolvar-hub/MeterModel.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 
 using namespace std::chrono_literals;
@@ -276,6 +278,54 @@ TEST_F (HubSimulatorMeterTest, SendsMeterReadingsToTheHolderOnly)
 
     ASSERT_TRUE (hub.moveControl ("Kolvar-001", 4, 1)); // compressor bypassed
     EXPECT_TRUE (holder->waitFor ("CTRL 22=0", 2s, 3));
+}
+
+TEST (HubFrameReader, ReadsTheSameFramesHoweverTheStreamIsCut)
+{
+    // What an instance sends, with garbage before and between the frames.
+    Bytes stream;
+    std::vector<std::string> expected;
+    size_t garbageSize = 0;
+    std::array<uint8_t, 1024> buffer;
+    const auto add = [&] (uint16_t size, const std::string& description)
+    {
+        const Bytes garbage { 0x01, 0x23, 0x3D, 0x02, 0xFF };
+        stream.insert (stream.end(), garbage.begin(), garbage.end());
+        stream.insert (stream.end(), buffer.begin(), buffer.begin() + size);
+        expected.push_back (description);
+        garbageSize += garbage.size();
+    };
+
+    add (writePluginRegistration (buffer.data(), 7777, "0f8fad5bd9cb469fa16570867728950e"),
+         "PLUG '0f8fad5bd9cb469fa16570867728950e' 7777");
+    add (writePing (buffer.data()), "PING");
+    add (writeHardwareTarget (buffer.data(), "Kolvar-001"), "HATG 'Kolvar-001' 0");
+
+    ControlValues values;
+    std::string dump;
+
+    for (uint8_t id = 0; id < 22; ++id)
+    {
+        values[id] = int16_t (id * 300);
+        dump += (id > 0 ? " | CTRL " : "CTRL ") + std::to_string (id) + "=" + std::to_string (id * 300);
+    }
+
+    add (writeControlDump (buffer.data(), values), dump);
+    add (writeControlChange (buffer.data(), 21, 200), "CTRL 21=200");
+
+    for (const auto& delivery : waysToDeliver (stream))
+    {
+        SCOPED_TRACE (delivery.description);
+        HubFrameReader reader;
+        std::vector<std::string> frames;
+
+        for (const auto& piece : delivery.pieces)
+            for (const auto& frame : reader.feed (piece.data(), piece.size()))
+                frames.push_back (HubFrameReader::describe (frame));
+
+        ASSERT_EQ (frames, expected);
+        EXPECT_EQ (reader.getNumSkippedBytes(), garbageSize);
+    }
 }
 
 TEST (MeterModel, ReadsTheGainReductionOfThresholdAndRatio)

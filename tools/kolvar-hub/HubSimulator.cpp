@@ -2,10 +2,9 @@
 
 #include "HubFrameBuilder.h"
 #include "MeterModel.h"
+#include "hub/HubSocket.h"
 
 #include <Poco/Net/NetException.h>
-
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,12 +18,6 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t maxConnections = 256;
 constexpr auto idlePollTimeout = std::chrono::milliseconds (100);
 constexpr long sendTimeoutSeconds = 2;
-
-#ifdef MSG_NOSIGNAL
-constexpr int sendFlags = MSG_NOSIGNAL;
-#else
-constexpr int sendFlags = 0;
-#endif
 
 std::string timestamp()
 {
@@ -44,7 +37,8 @@ void sendAll (Poco::Net::StreamSocket& socket, const std::vector<uint8_t>& bytes
 
     while (sent < bytes.size())
     {
-        const auto result = socket.sendBytes (bytes.data() + sent, static_cast<int> (bytes.size() - sent), sendFlags);
+        const auto result =
+            socket.sendBytes (bytes.data() + sent, static_cast<int> (bytes.size() - sent), HubSocket::sendFlags);
 
         if (result <= 0)
             throw Poco::Net::NetException ("send made no progress");
