@@ -63,13 +63,7 @@ TEST_F (HubConnectionTest, ClaimsAUnitAndKeepsItsControlsInStepBothWays)
     ASSERT_TRUE (hub.moveControl ("Kolvar-002", 16, 4));
     EXPECT_TRUE (handler.waitForCommand ("CTRL 16=4", 2s)) << "a control moved on the unit comes back";
 
-    const auto meterReadings = [&]
-    {
-        const auto commands = handler.getCommands();
-        return std::count_if (commands.begin(), commands.end(),
-                              [] (const std::string& c) { return c.rfind ("CTRL 22=", 0) == 0; });
-    };
-    EXPECT_TRUE (hub.waitUntil ([&] { return meterReadings() >= 3; }, 2s)) << "meter readings arrive as control 22";
+    EXPECT_TRUE (handler.waitForCommandsStartingWith ("CTRL 22=", 3, 2s)) << "meter readings arrive as control 22";
 
     connection->stop();
     EXPECT_FALSE (connection->isStarted());

@@ -105,13 +105,15 @@ TEST_F (HubSimulatorTest, KeepsTheHoldersControlsAndSendsHardwareMovesToIt)
     // The other client's value is ignored; its echo shows the hub has read past it.
     other->sendControl (21, 5);
     other->sendRegistration ("other");
-    ASSERT_TRUE (other->waitFor ("PLUG 'other' 7777", 2s, 2));
+    ASSERT_TRUE (other->waitFor ("PLUG 'other' 7777", 2s));
     EXPECT_EQ (hub.findUnit ("Kolvar-001")->controls[21], 200);
 
     EXPECT_TRUE (hub.moveControl ("Kolvar-001", 16, 4));
     EXPECT_TRUE (holder->waitFor ("CTRL 16=4", 2s));
-    EXPECT_EQ (other->countReceivedStartingWith ("CTRL"), 0u);
     EXPECT_EQ (hub.findUnit ("Kolvar-001")->controls[16], 4);
+    other->sendRegistration ("other");
+    ASSERT_TRUE (other->waitFor ("PLUG 'other' 7777", 2s));
+    EXPECT_EQ (other->countReceivedStartingWith ("CTRL"), 0u) << "a move reaches the holder only";
 
     EXPECT_FALSE (hub.moveControl ("Kolvar-001", 22, 1)) << "the meter is not a control";
     EXPECT_FALSE (hub.moveControl ("Kolvar-404", 1, 1));
@@ -127,15 +129,21 @@ TEST_F (HubSimulatorTest, FreesTheUnitOfAClientThatGoesAway)
     EXPECT_TRUE (hub.waitUntil ([&] { return hub.getClients().size() == 1; }, 2s));
 }
 
-TEST_F (HubSimulatorTest, AnUnpluggedUnitIsLostToItsHolderUntilPluggedInAgain)
+TEST_F (HubSimulatorTest, AnUnpluggedUnitIsLostToItsHolderAndGoneForOthersUntilPluggedInAgain)
 {
     connectHolderAndOther ("Kolvar-001");
+    ASSERT_TRUE (other->waitFor ("AHWL 'Kolvar-001' 0", 2s));
 
     ASSERT_TRUE (hub.disconnectUnit ("Kolvar-001"));
     EXPECT_TRUE (holder->waitFor ("CTHL 'Kolvar-001' 0", 2s));
+    EXPECT_TRUE (other->waitFor ("AHWL 'Kolvar-001' 255", 2s)) << "others stop offering it";
     EXPECT_FALSE (hub.findUnit ("Kolvar-001")->connected);
     holder->sendClaim ("Kolvar-001");
     EXPECT_TRUE (holder->waitFor ("HATG 'Kolvar-001' 0", 2s));
+    EXPECT_EQ (holder->countReceivedStartingWith ("AHWL 'Kolvar-001'"), 1u)
+        << "no list entry takes the unit from the holder, which claims it again once it is back";
+    auto late = connect ("late");
+    EXPECT_EQ (late->countReceivedStartingWith ("AHWL 'Kolvar-001'"), 0u) << "nor is it listed to newcomers";
 
     ASSERT_TRUE (hub.reconnectUnit ("Kolvar-001"));
     EXPECT_TRUE (holder->waitFor ("AHWL 'Kolvar-001' 1", 2s));
@@ -269,15 +277,22 @@ TEST_F (HubSimulatorMeterTest, SendsMeterReadingsToTheHolderOnly)
     ASSERT_TRUE (hub.moveControl ("Kolvar-001", 21, 0)); // the lowest threshold compresses hard
     connectHolderAndOther ("Kolvar-001");
 
-    std::this_thread::sleep_for (1s);
-    const auto readings = holder->countReceivedStartingWith ("CTRL 22=");
-    EXPECT_GE (readings, 35u);
-    EXPECT_LE (readings, 60u);
-    EXPECT_EQ (holder->countReceived ("CTRL 22=0"), 0u);
-    EXPECT_EQ (other->countReceivedStartingWith ("CTRL 22="), 0u);
+    // 50 readings a second: 25 span at least 24 periods of 20 ms, less some lateness of the
+    // reader, and not much more.
+    ASSERT_TRUE (holder->waitForStartingWith ("CTRL 22=", 1, 2s));
+    const auto first = std::chrono::steady_clock::now();
+    ASSERT_TRUE (holder->waitForStartingWith ("CTRL 22=", 24, 3s));
+    const auto span = std::chrono::steady_clock::now() - first;
+    EXPECT_GE (span, 400ms);
+    EXPECT_LE (span, 1500ms);
+    EXPECT_EQ (holder->countReceived ("CTRL 22=0"), 0u) << "the unit compresses";
+
+    other->sendRegistration ("other");
+    ASSERT_TRUE (other->waitFor ("PLUG 'other' 7777", 2s));
+    EXPECT_EQ (other->countReceivedStartingWith ("CTRL 22="), 0u) << "readings go to the holder only";
 
     ASSERT_TRUE (hub.moveControl ("Kolvar-001", 4, 1)); // compressor bypassed
-    EXPECT_TRUE (holder->waitFor ("CTRL 22=0", 2s, 3));
+    EXPECT_TRUE (holder->waitFor ("CTRL 22=0", 2s));
 }
 
 TEST (HubFrameReader, ReadsTheSameFramesHoweverTheStreamIsCut)

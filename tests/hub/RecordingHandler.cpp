@@ -74,6 +74,19 @@ bool RecordingHandler::waitForCommand (const std::string& command, std::chrono::
     return waitUntil ([&] { return std::find (commands.begin(), commands.end(), command) != commands.end(); }, timeout);
 }
 
+bool RecordingHandler::waitForCommandsStartingWith (const std::string& prefix, size_t count,
+                                                    std::chrono::milliseconds timeout) const
+{
+    return waitUntil (
+        [&]
+        {
+            return size_t (std::count_if (commands.begin(), commands.end(),
+                                          [&] (const std::string& command)
+                                          { return command.compare (0, prefix.size(), prefix) == 0; })) >= count;
+        },
+        timeout);
+}
+
 bool RecordingHandler::waitUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout) const
 {
     std::unique_lock<std::mutex> guard (lock);

@@ -35,6 +35,8 @@ public:
 
     bool waitForStates (size_t count, std::chrono::milliseconds timeout) const;
     bool waitForCommand (const std::string& command, std::chrono::milliseconds timeout) const;
+    /** Waits until count commands starting with the prefix have been handed over in all. */
+    bool waitForCommandsStartingWith (const std::string& prefix, size_t count, std::chrono::milliseconds timeout) const;
 
 private:
     bool waitUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout) const;

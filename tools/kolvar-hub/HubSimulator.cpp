@@ -172,15 +172,18 @@ bool HubSimulator::disconnectUnit (const std::string& unitName)
         return false;
 
     unit->connected = false;
+    const auto holderId = unit->holder;
 
-    if (auto* holder = findConnection (unit->holder))
+    if (auto* holder = findConnection (holderId))
     {
         HubFrameBuilder frame;
         send (*holder, frame.addConnectionLost (unitName, HubProtocol::unitWentAway));
         holder->info.heldUnit.clear();
     }
 
+    // The holder keeps the unit selected, to claim it again once it is back.
     unit->holder = 0;
+    announce (unitName, HubProtocol::unitRemoved, holderId);
     notifyChange();
     return true;
 }
@@ -232,6 +235,15 @@ bool HubSimulator::addUnit (const std::string& unitName)
     announce (unitName, HubProtocol::unitAvailable);
     notifyChange();
     return true;
+}
+
+void HubSimulator::setReading (bool shouldRead)
+{
+    std::unique_lock<std::mutex> lock (stateLock);
+    readingWanted = shouldRead;
+
+    if (thread.joinable())
+        changed.wait (lock, [&] { return clientsPolled == shouldRead; });
 }
 
 void HubSimulator::dropAllConnections()
@@ -362,6 +374,8 @@ void HubSimulator::serve()
 
 void HubSimulator::servePass()
 {
+    applyReading();
+
     for (const auto& [socket, mode] : pollSet.poll (getPollTimeout()))
     {
         if (socket == server)
@@ -379,6 +393,26 @@ void HubSimulator::servePass()
     }
 
     sendMeterReadingsWhenDue();
+}
+
+void HubSimulator::applyReading()
+{
+    const std::lock_guard<std::mutex> lock (stateLock);
+
+    if (clientsPolled == readingWanted)
+        return;
+
+    for (const auto& connection : connections)
+    {
+        if (readingWanted)
+            pollSet.add (connection->socket, Poco::Net::PollSet::POLL_READ);
+        else
+            pollSet.remove (connection->socket);
+    }
+
+    clientsPolled = readingWanted;
+    trace (clientsPolled ? "reading again" : "not reading");
+    notifyChange();
 }
 
 Poco::Timespan HubSimulator::getPollTimeout() const
@@ -414,7 +448,10 @@ void HubSimulator::acceptConnection()
     connection->info.address = address.toString();
     connection->info.connectedAt = acceptedAt;
     connection->socket = socket;
-    pollSet.add (socket, Poco::Net::PollSet::POLL_READ);
+
+    if (clientsPolled)
+        pollSet.add (socket, Poco::Net::PollSet::POLL_READ);
+
     trace ("client " + std::to_string (lastClientId) + " connected from " + connection->info.address);
 
     connections.push_back (std::move (connection));
@@ -475,7 +512,10 @@ void HubSimulator::removeConnection (Connection& connection)
     const std::lock_guard<std::mutex> lock (stateLock);
     trace ("client " + std::to_string (connection.info.id) + " disconnected");
     releaseUnitOf (connection);
-    pollSet.remove (connection.socket);
+
+    if (clientsPolled)
+        pollSet.remove (connection.socket);
+
     connection.socket.close();
 
     connections.erase (
@@ -489,7 +529,9 @@ void HubSimulator::closeAllConnections()
 
     for (auto& connection : connections)
     {
-        pollSet.remove (connection->socket);
+        if (clientsPolled)
+            pollSet.remove (connection->socket);
+
         connection->socket.close();
     }
 
