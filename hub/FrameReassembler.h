@@ -16,11 +16,11 @@
     A whole frame yields the commands of its sub-messages exactly as parseSubMessage decodes
     them, each from bytes actually received, never from bytes yet to come.
 
-    So a stream of well-formed frames, with or without garbage between them, yields the same
-    commands whatever the sizes of the reads. Garbage cannot put the walk out of step for long:
-    bytes that merely look like a header swallow at most the 1024 bytes of the frame they seem
-    to start, and a read that begins with a header while the walk is stepping over garbage
-    starts the walk afresh there. Nothing is allocated but the commands.
+    So a stream of well-formed frames, with or without garbage between them (bytes that hold
+    no magic), yields the same commands whatever the sizes of the reads. Garbage cannot put the walk out of step for
+   long: bytes that merely look like a header swallow at most the 1024 bytes of the frame they seem to start, and a read
+   that begins with a header while the walk is stepping over garbage starts the walk afresh there. Nothing is allocated
+   but the commands.
 
     Used by one thread at a time. Free of JUCE, like the rest of the decoder, so that the fuzz
     target builds on its own.

@@ -227,16 +227,12 @@ private:
         addFrame (controls);
     }
 
-    /** Groups of four bytes, none of which starts a frame. */
+    /** Groups of four bytes, none of which is the magic's first: a read that begins inside
+        garbage is never taken for one that begins with a frame. */
     void addGarbage (Input& recipe)
     {
-        for (int i = 1 + recipe.next() % 4; i > 0; --i)
-        {
-            stream.push_back (uint8_t (recipe.next() | 0x80)); // never the magic's 0x23
-            stream.push_back (recipe.next());
-            stream.push_back (recipe.next());
-            stream.push_back (recipe.next());
-        }
+        for (int i = 4 * (1 + recipe.next() % 4); i > 0; --i)
+            stream.push_back (uint8_t (recipe.next() | 0x80));
     }
 
     static Bytes subMessage (const char* tag, const Bytes& payload)
