@@ -132,9 +132,9 @@ juce::AudioProcessorEditor* KolvarControlAudioProcessor::createEditor()
     const auto& size = getEditorSize();
 
     const juce::ScopedLock lock (editorLock);
-    auto* newEditor = new KolvarControlAudioProcessorEditor (*this, *presetHandler, *this, parameters, hardware, target,
-                                                             hubAddressValue, size.width, size.height,
-                                                             hubConnection.isRegistered(), presetName, presetModified);
+    auto* newEditor = new KolvarControlAudioProcessorEditor (
+        *this, *presetHandler, *this, parameters, hardware, target, hubAddressValue, size.width, size.height,
+        hubConnection.isRegistered(), presetName, presetModified);
     editor = newEditor;
     return newEditor;
 }
