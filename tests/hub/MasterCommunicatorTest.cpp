@@ -1,45 +1,15 @@
-#include "RawTestHub.h"
-#include "RecordingHandler.h"
-
-#include "hub/FrameWriter.h"
-#include "hub/MasterCommunicator.h"
-#include "kolvar-hub/HubFrameBuilder.h"
+#include "MasterCommunicatorTest.h"
 
 #include <Poco/Net/ServerSocket.h>
 
-#include <gtest/gtest.h>
-
-#include <array>
 #include <fstream>
 #include <set>
 #include <sstream>
 
-using namespace std::chrono_literals;
+using namespace CommunicatorTesting;
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-const std::string instanceName = "0f8fad5bd9cb469fa16570867728950e";
-constexpr uint16_t clientId = 7777;
-
-/** Times on a test's scale. Registration and keep-alive are far apart, so that nothing but
-    what a test asks for is written: a test that wants them sets them. */
-HubLinkTimings testTimings()
-{
-    HubLinkTimings timings;
-    timings.pauseAfterFailedAttempt = 300ms;
-    timings.registrationInterval = 60s;
-    timings.keepAliveInterval = 60s;
-    return timings;
-}
-
-HubTestFrames::Bytes controlFromHub (uint8_t id, uint16_t value)
-{
-    HubFrameBuilder frame;
-    return frame.addControl (id, value).getBytes();
-}
-
 /** A listener whose accept queue is full of connections it never accepts: the system drops
     further connection requests, and attempts go unanswered. */
 struct UnansweringListener
@@ -106,45 +76,6 @@ int waitForNewAttempt (int port, const std::set<int>& known, std::chrono::millis
     return 0;
 }
 } // namespace
-
-class MasterCommunicatorTest : public ::testing::Test
-{
-protected:
-    void useTimings (const HubLinkTimings& timings)
-    {
-        communicator = std::make_unique<MasterCommunicator> (handler, hub.getPort(), timings);
-    }
-
-    void startRegistered()
-    {
-        hub.echoRegistrations();
-        communicator->start (instanceName, clientId);
-        ASSERT_TRUE (handler.waitForStates (1, 3s));
-        ASSERT_EQ (handler.getStates(), std::vector<int> { 1 });
-    }
-
-    bool queueControl (uint8_t id, uint16_t value)
-    {
-        std::array<uint8_t, 28> frame;
-        return communicator->enqueueControls (frame.data(), writeControlChange (frame.data(), id, value));
-    }
-
-    /** The control frames the hub has read, as "id=value". */
-    std::vector<std::string> getControlsAtHub() const
-    {
-        std::vector<std::string> controls;
-
-        for (const auto& received : hub.getMessages ("CTRL"))
-            controls.push_back (std::to_string (received.message.control) + "=" + std::to_string (received.message.id));
-
-        return controls;
-    }
-
-    RecordingHandler handler;
-    RawTestHub hub;
-    std::unique_ptr<MasterCommunicator> communicator =
-        std::make_unique<MasterCommunicator> (handler, hub.getPort(), testTimings());
-};
 
 TEST_F (MasterCommunicatorTest, RegistrationIsAcknowledgedOncePerConnection)
 {
@@ -296,147 +227,6 @@ TEST_F (MasterCommunicatorTest, StopCutsAnAttemptShort)
     EXPECT_TRUE (handler.getStates().empty());
 }
 
-TEST_F (MasterCommunicatorTest, FramesWaitForTheGatheringWindowToJoinInOneWrite)
-{
-    auto timings = testTimings();
-    timings.gatheringWindow = 300ms;
-    useTimings (timings);
-    startRegistered();
-
-    // The write of a first frame opens the window; nine more queued in it leave in one write
-    // when it ends.
-    const auto firstQueued = Clock::now();
-    ASSERT_TRUE (queueControl (100, 0));
-    ASSERT_TRUE (hub.waitForMessages ("CTRL", 1, 2s));
-    const auto readsBefore = hub.getReads().size();
-    const auto nineQueued = Clock::now();
-
-    for (uint8_t id = 0; id < 9; ++id)
-        queueControl (id, id);
-
-    ASSERT_TRUE (hub.waitForMessages ("CTRL", 10, 3s));
-    const auto reads = hub.getReads();
-    ASSERT_EQ (reads.size(), readsBefore + 1) << "all nine in one write";
-    EXPECT_EQ (reads.back().bytes.size(), 9 * 28u);
-    EXPECT_GE (reads.back().time - firstQueued, 300ms);
-    EXPECT_LE (reads.back().time - nineQueued, 1300ms);
-}
-
-TEST_F (MasterCommunicatorTest, TenFramesLeaveAtOnce)
-{
-    auto timings = testTimings();
-    timings.gatheringWindow = 60s;
-    useTimings (timings);
-    startRegistered(); // the registration does not wait for the window
-
-    for (uint8_t id = 0; id < 10; ++id)
-        queueControl (id, id);
-
-    ASSERT_TRUE (hub.waitForMessages ("CTRL", 10, 5s)) << "ten do not wait for the window";
-    const auto reads = hub.getReads();
-    EXPECT_EQ (reads.back().bytes.size(), 10 * 28u) << "the nine before the tenth waited, all left together";
-    EXPECT_EQ (getControlsAtHub(),
-               (std::vector<std::string> { "0=0", "1=1", "2=2", "3=3", "4=4", "5=5", "6=6", "7=7", "8=8", "9=9" }));
-}
-
-TEST_F (MasterCommunicatorTest, AKeepAliveDoesNotHoldBackTheNextControlChange)
-{
-    auto timings = testTimings();
-    timings.keepAliveInterval = 100ms;
-    timings.gatheringWindow = 2s;
-    useTimings (timings);
-    startRegistered();
-
-    // Past the window of the loop's start, right after a keep-alive's write.
-    ASSERT_TRUE (hub.waitForMessages ("PING", 25, 5s));
-    const auto queued = Clock::now();
-    ASSERT_TRUE (queueControl (7, 3));
-    ASSERT_TRUE (hub.waitForMessages ("CTRL", 1, 5s));
-    EXPECT_LT (hub.getMessages ("CTRL").front().time - queued, 1s) << "not held for a window the keep-alive opened";
-}
-
-TEST_F (MasterCommunicatorTest, AFrameWrittenInTwoPiecesArrivesWhole)
-{
-    startRegistered();
-
-    // Control 21 moved to 200 on the unit, cut after its id byte; the read of the first piece
-    // shows by its marker, control 5.
-    auto first = controlFromHub (5, 5);
-    const auto cut = controlFromHub (21, 200);
-    first.insert (first.end(), cut.begin(), cut.end() - 2);
-    hub.send (first);
-    ASSERT_TRUE (handler.waitForCommand ("CTRL 5=5", 2s));
-
-    auto second = HubTestFrames::Bytes (cut.end() - 2, cut.end());
-    const auto marker = controlFromHub (6, 6);
-    second.insert (second.end(), marker.begin(), marker.end());
-    hub.send (second);
-    ASSERT_TRUE (handler.waitForCommand ("CTRL 6=6", 2s));
-
-    EXPECT_EQ (handler.getCommands(), (std::vector<std::string> { "CTRL 5=5", "CTRL 21=200", "CTRL 6=6" }));
-}
-
-TEST_F (MasterCommunicatorTest, EnqueueRefusesWhatItCannotQueue)
-{
-    std::array<uint8_t, 1025> frame {};
-    EXPECT_FALSE (queueControl (1, 1)) << "not connected";
-
-    startRegistered();
-    EXPECT_FALSE (communicator->enqueue (frame.data(), 0));
-    EXPECT_FALSE (communicator->enqueue (frame.data(), 1025));
-    EXPECT_TRUE (queueControl (1, 1));
-    EXPECT_EQ (handler.getNumControlsDropped(), 0);
-}
-
-TEST_F (MasterCommunicatorTest, ControlsAFullQueueRefusedAreSentAgainOnceItHasRoom)
-{
-    // The instance behind the handler answers with all its controls, here one marked frame.
-    handler.setControlsDroppedAction ([this] { queueControl (99, 1); });
-    startRegistered();
-
-    // A hub that stops reading soon blocks the writes, and the queue fills up.
-    hub.setReading (false);
-    int queued = 0;
-
-    while (queueControl (uint8_t (queued % 22), uint16_t (queued)) && queued < 10000000)
-        ++queued;
-
-    ASSERT_LT (queued, 10000000) << "the queue never refused a frame";
-
-    hub.setReading (true);
-    ASSERT_TRUE (hub.waitForControl (99, 1, 5s));
-    const auto controls = getControlsAtHub();
-    EXPECT_EQ (controls.size(), size_t (queued + 1)) << "every frame queued arrived, then the resend";
-    EXPECT_EQ (controls.back(), "99=1");
-    EXPECT_EQ (handler.getNumControlsDropped(), 1);
-    EXPECT_EQ (handler.getStates(), std::vector<int> { 1 });
-}
-
-TEST_F (MasterCommunicatorTest, AHubThatStopsReadingIsLostAfterTheDeliveryTimeout)
-{
-    auto timings = testTimings();
-    timings.deliveryTimeout = 1s;
-    useTimings (timings);
-    startRegistered();
-
-    hub.setReading (false);
-    int queued = 0;
-
-    while (queueControl (uint8_t (queued % 22), uint16_t (queued)) && queued < 10000000)
-        ++queued;
-
-    const auto blocked = Clock::now();
-    ASSERT_TRUE (handler.waitForStates (2, 5s));
-    EXPECT_LT (Clock::now() - blocked, 3s) << "about a second, as the system's window probes go";
-    EXPECT_EQ (handler.getStates(), (std::vector<int> { 1, 0 }));
-
-    // Connected again at once, and registered as soon as the hub reads again.
-    ASSERT_TRUE (hub.waitForConnections (2, 3s));
-    hub.setReading (true);
-    ASSERT_TRUE (handler.waitForStates (3, 3s));
-    EXPECT_EQ (handler.getStates(), (std::vector<int> { 1, 0, 1 }));
-}
-
 TEST_F (MasterCommunicatorTest, StopEndsABlockingReadAndStartConnectsAgain)
 {
     startRegistered();
@@ -472,4 +262,49 @@ TEST_F (MasterCommunicatorTest, AConnectionClosedByTheHubIsSeenAtOnceAndRegister
     ASSERT_TRUE (handler.waitForStates (3, 3s));
     EXPECT_EQ (handler.getStates(), (std::vector<int> { 1, 0, 1 }));
     EXPECT_EQ (hub.getMessages ("PLUG").back().connection, 2);
+}
+TEST_F (MasterCommunicatorTest, AHubThatStopsReadingIsLostAfterTheDeliveryTimeout)
+{
+    auto timings = testTimings();
+    timings.deliveryTimeout = 1s;
+    useTimings (timings);
+    startRegistered();
+
+    hub.setReading (false);
+    int queued = 0;
+
+    while (queueControl (uint8_t (queued % 22), uint16_t (queued)) && queued < 10000000)
+        ++queued;
+
+    const auto blocked = Clock::now();
+    ASSERT_TRUE (handler.waitForStates (2, 5s));
+    EXPECT_LT (Clock::now() - blocked, 3s) << "about a second, as the system's window probes go";
+    EXPECT_EQ (handler.getStates(), (std::vector<int> { 1, 0 }));
+
+    // Connected again at once, and registered as soon as the hub reads again.
+    ASSERT_TRUE (hub.waitForConnections (2, 3s));
+    hub.setReading (true);
+    ASSERT_TRUE (handler.waitForStates (3, 3s));
+    EXPECT_EQ (handler.getStates(), (std::vector<int> { 1, 0, 1 }));
+}
+
+TEST_F (MasterCommunicatorTest, AFrameWrittenInTwoPiecesArrivesWhole)
+{
+    startRegistered();
+
+    // Control 21 moved to 200 on the unit, cut after its id byte; the read of the first piece
+    // shows by its marker, control 5.
+    auto first = controlFromHub (5, 5);
+    const auto cut = controlFromHub (21, 200);
+    first.insert (first.end(), cut.begin(), cut.end() - 2);
+    hub.send (first);
+    ASSERT_TRUE (handler.waitForCommand ("CTRL 5=5", 2s));
+
+    auto second = HubTestFrames::Bytes (cut.end() - 2, cut.end());
+    const auto marker = controlFromHub (6, 6);
+    second.insert (second.end(), marker.begin(), marker.end());
+    hub.send (second);
+    ASSERT_TRUE (handler.waitForCommand ("CTRL 6=6", 2s));
+
+    EXPECT_EQ (handler.getCommands(), (std::vector<std::string> { "CTRL 5=5", "CTRL 21=200", "CTRL 6=6" }));
 }
