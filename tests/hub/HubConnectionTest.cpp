@@ -89,13 +89,11 @@ TEST_F (HubConnectionTest, ReconnectsAfterTheHubDropsItAndClaimsAgain)
     ASSERT_TRUE (connection->sendHardwareTarget ("Kolvar-001"));
     ASSERT_TRUE (hub.waitForHolder ("Kolvar-001", instanceName, 2s));
 
+    // The unit is freed when the connection ends; the instance is back at once.
     hub.dropAllConnections();
-    ASSERT_TRUE (handler.waitForStates (2, 2s));
-    EXPECT_EQ (handler.getStates(), (std::vector<int> { 1, 0 }));
-    EXPECT_TRUE (hub.waitForHolder ("Kolvar-001", "", 2s));
-
-    ASSERT_TRUE (handler.waitForStates (3, 8s));
+    ASSERT_TRUE (handler.waitForStates (3, 3s));
     EXPECT_EQ (handler.getStates(), (std::vector<int> { 1, 0, 1 }));
+    EXPECT_TRUE (hub.waitForHolder ("Kolvar-001", "", 2s));
     ASSERT_TRUE (connection->sendHardwareTarget ("Kolvar-001"));
     EXPECT_TRUE (hub.waitForHolder ("Kolvar-001", instanceName, 2s));
 }

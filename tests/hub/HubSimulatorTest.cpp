@@ -275,16 +275,17 @@ protected:
 TEST_F (HubSimulatorMeterTest, SendsMeterReadingsToTheHolderOnly)
 {
     ASSERT_TRUE (hub.moveControl ("Kolvar-001", 21, 0)); // the lowest threshold compresses hard
-    connectHolderAndOther ("Kolvar-001");
+    holder = connect ("holder");
+    other = connect ("other");
 
-    // 50 readings a second: 25 span at least 24 periods of 20 ms, less some lateness of the
-    // reader, and not much more.
-    ASSERT_TRUE (holder->waitForStartingWith ("CTRL 22=", 1, 2s));
-    const auto first = std::chrono::steady_clock::now();
-    ASSERT_TRUE (holder->waitForStartingWith ("CTRL 22=", 24, 3s));
-    const auto span = std::chrono::steady_clock::now() - first;
-    EXPECT_GE (span, 400ms);
-    EXPECT_LE (span, 1500ms);
+    // 50 readings a second from the claim on: the 25th comes 24 periods of 20 ms after the first
+    // at the earliest, and not much later.
+    const auto claimed = std::chrono::steady_clock::now();
+    holder->sendClaim ("Kolvar-001");
+    ASSERT_TRUE (holder->waitForStartingWith ("CTRL 22=", 25, 3s));
+    const auto span = std::chrono::steady_clock::now() - claimed;
+    EXPECT_GE (span, 480ms);
+    EXPECT_LE (span, 1700ms);
     EXPECT_EQ (holder->countReceived ("CTRL 22=0"), 0u) << "the unit compresses";
 
     other->sendRegistration ("other");
