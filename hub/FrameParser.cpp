@@ -1,10 +1,10 @@
 #include "hub/FrameParser.h"
 
 #include "hub/Commands.h"
+#include "hub/FrameReassembler.h"
 #include "hub/HubProtocol.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -120,12 +120,6 @@ uint16_t parseNamed (Tag tag, const uint8_t* data, size_t available, CommandBatc
     addNamedCommand (tag, std::string (name, strnlen (name, nameLength)), data + 8 + nameLength, commands);
     return static_cast<uint16_t> (consumed);
 }
-
-bool isFrameStart (const uint8_t* block, size_t position)
-{
-    return position + 3 <= maxFrameSize && block[position] == magic0 && block[position + 1] == magic1 &&
-           block[position + 2] == version;
-}
 } // namespace
 
 uint16_t parseSubMessage (const uint8_t* data, size_t available, CommandBatch& commands)
@@ -157,26 +151,5 @@ uint16_t parseSubMessage (const uint8_t* data, size_t available, CommandBatch& c
 
 void parseFrames (const uint8_t* data, uint16_t size, CommandBatch& commands)
 {
-    std::array<uint8_t, maxFrameSize> block {};
-    const auto received = std::min<size_t> (size, block.size());
-
-    if (received > 0)
-        std::memcpy (block.data(), data, received);
-
-    size_t position = 0;
-
-    while (position < received)
-    {
-        if (!isFrameStart (block.data(), position))
-        {
-            position += 4;
-            continue;
-        }
-
-        const auto count = position + 5 < block.size() ? block[position + 5] : 0;
-        position += frameHeaderSize;
-
-        for (int i = 0; i < count && position < block.size(); ++i)
-            position += parseSubMessage (block.data() + position, block.size() - position, commands);
-    }
+    FrameReassembler().feed (data, size, commands);
 }

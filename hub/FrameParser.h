@@ -13,12 +13,9 @@
 */
 uint16_t parseSubMessage (const uint8_t* data, size_t available, CommandBatch& commands);
 
-/** Walks a block of size bytes received in one read and appends the commands of every frame
-    found in it, in order.
-
-    The block is decoded inside a zero-filled buffer of the maximum frame size (1024 bytes):
-    a frame cut by the end of the block reads zero bytes for its missing part, and only the
-    first 1024 bytes of a larger block are looked at. Bytes that do not start a frame are
-    skipped 4 at a time. Nothing is carried over from one block to the next.
+/** Walks a whole block of size bytes and appends the commands of every frame found in it, in
+    order. Bytes that do not start a frame are skipped 4 at a time; a frame cut by the end of
+    the block yields nothing. Received bytes, which may cut frames anywhere, go through a
+    FrameReassembler instead, which walks the same way and waits for the rest of a cut frame.
 */
 void parseFrames (const uint8_t* data, uint16_t size, CommandBatch& commands);

@@ -2,8 +2,8 @@
 
 #include "hub/FrameWriter.h"
 
-HubConnection::HubConnection (PvnCommunicationMessageHandler& handler, int port)
-    : communicator (handler, port)
+HubConnection::HubConnection (PvnCommunicationMessageHandler& handler, int port, const HubLinkTimings& timings)
+    : communicator (handler, port, timings)
 {
 }
 
@@ -24,7 +24,7 @@ void HubConnection::stop()
 bool HubConnection::sendControl (uint8_t controlId, uint16_t value)
 {
     std::array<uint8_t, HubProtocol::controlFrameSize> frame;
-    return communicator.enqueue (frame.data(), writeControlChange (frame.data(), controlId, value));
+    return communicator.enqueueControls (frame.data(), writeControlChange (frame.data(), controlId, value));
 }
 
 bool HubConnection::sendHardwareTarget (const std::string& name)
@@ -39,5 +39,5 @@ bool HubConnection::sendControls (const ControlValues& values)
         return false;
 
     std::array<uint8_t, HubProtocol::maxFrameSize> frame;
-    return communicator.enqueue (frame.data(), writeControlDump (frame.data(), values));
+    return communicator.enqueueControls (frame.data(), writeControlDump (frame.data(), values));
 }

@@ -12,8 +12,9 @@
 class HubConnection
 {
 public:
-    /** The port is the hub's; another one is only for tests. */
-    explicit HubConnection (PvnCommunicationMessageHandler& handler, int port = HubProtocol::defaultPort);
+    /** The port and timings are the hub's and the product's; others are only for tests. */
+    explicit HubConnection (PvnCommunicationMessageHandler& handler, int port = HubProtocol::defaultPort,
+                            const HubLinkTimings& timings = {});
 
     /** Any thread; see MasterCommunicator. */
     void setHubAddress (const std::string& ipv4Address);
@@ -23,8 +24,10 @@ public:
     bool isStarted() const noexcept { return started; }
     bool isRegistered() const noexcept { return communicator.isRegistered(); }
 
-    /** Any thread. Each returns whether the frame was queued: false when not connected, when the
-        queue is full, or when there is nothing to send (a name too long, an empty map).
+    /** Any thread; they never wait, allocate or lock. Each returns whether the frame was queued:
+        false when not connected, when the queue is full, or when there is nothing to send (a
+        name too long, an empty map). Control values refused for a full queue are made good by
+        the handler's controlsDropped.
     */
     bool sendControl (uint8_t controlId, uint16_t value);
     bool sendHardwareTarget (const std::string& name);

@@ -1,52 +1,23 @@
 #include "hub/MasterCommunicator.h"
 
 #include "hub/Commands.h"
-#include "hub/FrameParser.h"
 #include "hub/FrameWriter.h"
+#include "hub/HubSocket.h"
 
 #include <Poco/Net/IPAddress.h>
 #include <Poco/Net/NetException.h>
 #include <Poco/Thread.h>
 
-#include <sys/socket.h>
-
 #include <algorithm>
 
 namespace
 {
-constexpr Poco::Timespan::TimeDiff connectTimeoutUs = 500000;
-constexpr long pauseAfterFailedAttemptMs = 2000;
-constexpr Poco::Clock::ClockDiff registrationIntervalUs = 5000000;
-constexpr long registrationWaitMs = 1000;
-constexpr Poco::Clock::ClockDiff keepAliveIntervalUs = 1000000;
-constexpr Poco::Clock::ClockDiff gatheringWindowUs = 5000;
 constexpr long disconnectedReadWaitMs = 500;
 constexpr int maxFramesPerWrite = 10;
-constexpr int sendBufferSize = 1048576;
 
-#ifdef MSG_NOSIGNAL
-constexpr int sendFlags = MSG_NOSIGNAL; // a hub that went away must not raise SIGPIPE
-#else
-constexpr int sendFlags = 0;
-#endif
+Poco::Clock::ClockDiff toMicroseconds (std::chrono::microseconds duration) { return duration.count(); }
 
-/** Writes all bytes; returns how many went out before a write reported no progress. */
-size_t sendAll (Poco::Net::StreamSocket& socket, const uint8_t* data, size_t size)
-{
-    size_t sent = 0;
-
-    while (sent < size)
-    {
-        const auto result = socket.sendBytes (data + sent, static_cast<int> (size - sent), sendFlags);
-
-        if (result <= 0)
-            break;
-
-        sent += static_cast<size_t> (result);
-    }
-
-    return sent;
-}
+long toMilliseconds (std::chrono::milliseconds duration) { return static_cast<long> (duration.count()); }
 
 void raiseThreadPriority()
 {
@@ -62,12 +33,11 @@ void raiseThreadPriority()
 }
 } // namespace
 
-MasterCommunicator::MasterCommunicator (PvnCommunicationMessageHandler& handlerToUse, int portToUse)
+MasterCommunicator::MasterCommunicator (PvnCommunicationMessageHandler& handlerToUse, int portToUse,
+                                        const HubLinkTimings& timingsToUse)
     : handler (handlerToUse),
       port (portToUse),
-      lastRegistrationTime (Poco::Clock() - registrationIntervalUs) // so that the first one goes at once
-      ,
-      lastKeepAliveTime (Poco::Clock() - keepAliveIntervalUs)
+      timings (timingsToUse)
 {
 }
 
@@ -90,6 +60,7 @@ void MasterCommunicator::start (const std::string& name, uint16_t id)
     connected = false;
     stopping = false;
     wakeEvent.reset();
+    connectedEvent.reset();
     sendSignal.reset();
 
     sendActivity.start (threadPool);
@@ -106,10 +77,11 @@ void MasterCommunicator::stopThreads()
 {
     stopping = true;
     wakeEvent.set();
+    connectedEvent.set();
     sendSignal.notify();
     {
         const Poco::FastMutex::ScopedLock lock (socketLock);
-        shutDownSocket();
+        HubSocket::shutDown (socket);
     }
 
     receiveActivity.stop();
@@ -131,6 +103,18 @@ bool MasterCommunicator::enqueue (const uint8_t* frame, uint16_t length)
 
     sendSignal.notify();
     return true;
+}
+
+bool MasterCommunicator::enqueueControls (const uint8_t* frame, uint16_t length)
+{
+    if (enqueue (frame, length))
+        return true;
+
+    // Refused while connected with a valid frame: the queue is full.
+    if (connected && length > 0 && length <= HubProtocol::maxFrameSize)
+        controlsDropped = true;
+
+    return false;
 }
 
 //==============================================================================
@@ -162,20 +146,16 @@ void MasterCommunicator::sendPass()
         return;
     }
 
-    if (!registered)
-    {
-        if (lastRegistrationTime.isElapsed (registrationIntervalUs))
-            queueRegistration();
-        else
-            wakeEvent.tryWait (registrationWaitMs);
-    }
-
-    if (stopping)
-        return;
+    if (!registered && lastRegistrationTime.isElapsed (toMicroseconds (timings.registrationInterval)))
+        writeRegistration();
 
     const auto numQueued = sendQueue.getNumQueued();
 
-    if (numQueued >= maxFramesPerWrite || (numQueued > 0 && lastFlushTime.isElapsed (gatheringWindowUs)))
+    if (stopping || !connected)
+        return;
+
+    if (numQueued >= maxFramesPerWrite ||
+        (numQueued > 0 && lastFlushTime.isElapsed (toMicroseconds (timings.gatheringWindow))))
         flush();
     else
         idle (numQueued);
@@ -186,33 +166,35 @@ void MasterCommunicator::connect()
     try
     {
         const auto address = getHubSocketAddress();
-        Poco::Net::StreamSocket attempt (Poco::Net::SocketAddress::IPv4);
-        attempt.setNoDelay (true);
-        attempt.setSendBufferSize (sendBufferSize);
-
+        auto attempt = HubSocket::create (timings);
         uint32_t number = 0;
 
         if (!publishAttempt (attempt, number))
             return;
 
-        attempt.connect (address, Poco::Timespan (connectTimeoutUs));
+        attempt.connect (address, Poco::Timespan (toMicroseconds (timings.connectTimeout)));
 
-        // Frames left from a lost connection belong to it; the new one starts empty.
+        // Frames left from a lost connection belong to it; the new one starts empty, and the
+        // claim that follows registration sends all controls anyway.
         sendQueue.clear();
+        controlsDropped = false;
 
-        if (acceptConnection (number))
-            sendConnection = { attempt, number };
+        if (!acceptConnection (number))
+            return;
+
+        sendConnection = { attempt, number };
+        writeRegistration();
     }
     catch (const Poco::Exception&)
     {
         // Given up: the system must not go on trying to connect it during the pause.
         {
             const Poco::FastMutex::ScopedLock lock (socketLock);
-            shutDownSocket();
+            HubSocket::shutDown (socket);
         }
 
         if (!stopping)
-            wakeEvent.tryWait (pauseAfterFailedAttemptMs);
+            wakeEvent.tryWait (toMilliseconds (timings.pauseAfterFailedAttempt));
     }
 }
 
@@ -237,6 +219,7 @@ bool MasterCommunicator::acceptConnection (uint32_t number)
         return false;
 
     connected = true;
+    connectedEvent.set();
     return true;
 }
 
@@ -257,11 +240,23 @@ Poco::Net::SocketAddress MasterCommunicator::getHubSocketAddress()
     return { ip, static_cast<Poco::UInt16> (port) };
 }
 
-void MasterCommunicator::queueRegistration()
+// "PLUG" and "PING" are written at once, ahead of the queue: neither waits for a gathering
+// window, nor opens one for the control changes that follow.
+void MasterCommunicator::writeRegistration()
 {
     std::array<uint8_t, HubProtocol::maxFrameSize> frame;
-    enqueue (frame.data(), writePluginRegistration (frame.data(), clientId, registrationName.c_str()));
+    const auto size = writePluginRegistration (frame.data(), clientId, registrationName.c_str());
     lastRegistrationTime.update();
+
+    if (size > 0)
+        write (frame.data(), size);
+}
+
+void MasterCommunicator::writeKeepAlive()
+{
+    std::array<uint8_t, HubProtocol::pingFrameSize> frame;
+    lastKeepAliveTime.update();
+    write (frame.data(), writePing (frame.data()));
 }
 
 void MasterCommunicator::flush()
@@ -269,31 +264,53 @@ void MasterCommunicator::flush()
     int numFrames = 0;
     const auto size = sendQueue.copyOldest (flushBuffer.data(), maxFramesPerWrite, numFrames);
 
-    // A write cut short leaves the hub mid-frame: the connection cannot carry on.
-    if (sendAll (sendConnection.socket, flushBuffer.data(), size) != size)
-    {
-        handleConnectionError (sendConnection.number);
+    if (!write (flushBuffer.data(), size))
         return;
-    }
 
     sendQueue.removeOldest (numFrames);
     lastFlushTime.update();
+
+    // The queue has room again: control values it had to refuse are sent anew.
+    if (controlsDropped.exchange (false))
+        handler.controlsDropped();
+}
+
+bool MasterCommunicator::write (const uint8_t* bytes, size_t size)
+{
+    // A write cut short leaves the hub mid-frame: the connection cannot carry on.
+    if (HubSocket::sendAll (sendConnection.socket, bytes, size) == size)
+        return true;
+
+    handleConnectionError (sendConnection.number);
+    return false;
 }
 
 void MasterCommunicator::idle (int numQueued)
 {
-    if (!stopping && lastKeepAliveTime.isElapsed (keepAliveIntervalUs))
+    if (numQueued == 0 && lastKeepAliveTime.isElapsed (toMicroseconds (timings.keepAliveInterval)))
     {
-        std::array<uint8_t, HubProtocol::pingFrameSize> frame;
-        enqueue (frame.data(), writePing (frame.data()));
-        lastKeepAliveTime.update();
+        writeKeepAlive();
+        return;
     }
 
-    // Sleep until the waiting frames' gathering window ends or, with nothing queued, until the
-    // next keep-alive is due. Queueing a frame, a lost connection and stop() end it sooner.
-    const auto waitUs =
-        numQueued > 0 ? gatheringWindowUs - lastFlushTime.elapsed() : keepAliveIntervalUs - lastKeepAliveTime.elapsed();
-    sendSignal.waitFor (std::chrono::microseconds (std::max<Poco::Clock::ClockDiff> (waitUs, 0)));
+    // Queueing a frame, the registration's acknowledgement, a lost connection and stop() end
+    // the wait sooner.
+    sendSignal.waitFor (std::chrono::microseconds (std::max<Poco::Clock::ClockDiff> (getIdleWait (numQueued), 0)));
+}
+
+Poco::Clock::ClockDiff MasterCommunicator::getIdleWait (int numQueued) const
+{
+    // Until the waiting frames' gathering window ends or, with nothing queued, until the next
+    // keep-alive, or registration while unacknowledged, is due.
+    if (numQueued > 0)
+        return toMicroseconds (timings.gatheringWindow) - lastFlushTime.elapsed();
+
+    const auto untilKeepAlive = toMicroseconds (timings.keepAliveInterval) - lastKeepAliveTime.elapsed();
+
+    if (registered)
+        return untilKeepAlive;
+
+    return std::min (untilKeepAlive, toMicroseconds (timings.registrationInterval) - lastRegistrationTime.elapsed());
 }
 
 //==============================================================================
@@ -305,11 +322,18 @@ void MasterCommunicator::receiveLoop()
     {
         if (!connected)
         {
-            wakeEvent.tryWait (disconnectedReadWaitMs);
+            connectedEvent.tryWait (disconnectedReadWaitMs);
             continue;
         }
 
         auto connection = getCurrentConnection();
+
+        // A frame left unfinished by a lost connection never gets its rest.
+        if (connection.number != streamConnection)
+        {
+            receivedStream.reset();
+            streamConnection = connection.number;
+        }
 
         try
         {
@@ -334,10 +358,13 @@ void MasterCommunicator::receiveLoop()
 void MasterCommunicator::handleBlock (const uint8_t* block, int size, uint32_t connection)
 {
     CommandBatch commands;
-    parseFrames (block, static_cast<uint16_t> (size), commands);
+    receivedStream.feed (block, static_cast<size_t> (size), commands);
 
     if (takeRegistration (commands) && acknowledgeRegistration (connection))
+    {
+        sendSignal.notify(); // the send thread's waits depend on it
         handler.connectionStateChanged (1);
+    }
 
     if (!commands.empty())
         handler.handleCommands (commands);
@@ -388,21 +415,9 @@ void MasterCommunicator::handleConnectionError (uint32_t connection)
 
         connected = false;
         registered = false;
-        shutDownSocket();
+        HubSocket::shutDown (socket);
     }
 
     handler.connectionStateChanged (0);
     sendSignal.notify();
-}
-
-void MasterCommunicator::shutDownSocket()
-{
-    try
-    {
-        socket.shutdown();
-    }
-    catch (const Poco::Exception&)
-    {
-        // Not connected, or down already.
-    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "hub/FrameQueue.h"
+#include "hub/FrameReassembler.h"
+#include "hub/HubLinkTimings.h"
 #include "hub/HubProtocol.h"
 #include "hub/PvnCommunicationMessageHandler.h"
 #include "hub/WakeSignal.h"
@@ -19,14 +21,18 @@
 /** Keeps one plug-in instance connected to the hardware hub.
 
     Two activities run on the communicator's own thread pool. The send thread connects,
-    registers with "PLUG" (every 5 s until the hub echoes it), writes queued frames in
-    batches of up to ten with a 5 ms gathering window, and queues a "PING" when the queue has
-    been idle for a second. The receive thread decodes what the hub sends, recognises the
-    echo of the registration and hands everything else to the handler. After any failure the
-    connection is closed, state 0 is reported and the send thread connects again.
+    registers with "PLUG" at once on every new connection (and again every 5 s until the hub
+    echoes it), writes queued frames in batches of up to ten with a 5 ms gathering window, and
+    writes a "PING" when the queue has been idle for a second. The receive thread decodes the
+    hub's byte stream, recognises the echo of the registration and hands everything else to
+    the handler. After any failure, including a connection over which nothing could be
+    delivered for 5 s, the connection is closed, state 0 is reported and the send thread
+    connects again. Control frames refused because the queue was full are made good: once the
+    queue has room, the handler is asked to send all controls again.
 
     An idle communicator sleeps: the send thread waits for a frame to be queued, for the end of
     the gathering window or for the next keep-alive, and the receive thread blocks in its read.
+    The times are those of HubLinkTimings.
 
     Each connection attempt gets a socket of its own, shared by the two threads. Only a
     shutdown reaches across threads; the socket is closed when neither thread holds it any more.
@@ -34,8 +40,9 @@
 class MasterCommunicator
 {
 public:
-    /** The port is the hub's; another one is only for tests. */
-    explicit MasterCommunicator (PvnCommunicationMessageHandler& handler, int port = HubProtocol::defaultPort);
+    /** The port and timings are the hub's and the product's; others are only for tests. */
+    explicit MasterCommunicator (PvnCommunicationMessageHandler& handler, int port = HubProtocol::defaultPort,
+                                 const HubLinkTimings& timings = {});
     ~MasterCommunicator();
 
     /** Any thread. Takes effect at the next connection attempt. */
@@ -57,6 +64,11 @@ public:
     */
     bool enqueue (const uint8_t* frame, uint16_t length);
 
+    /** Any thread, as enqueue, for frames that carry control values: when the queue is full,
+        the loss is remembered, and the handler's controlsDropped follows once it has room.
+    */
+    bool enqueueControls (const uint8_t* frame, uint16_t length);
+
     bool isRegistered() const noexcept { return registered; }
     bool isConnected() const noexcept { return connected; }
 
@@ -76,9 +88,12 @@ private:
     bool publishAttempt (const Poco::Net::StreamSocket& attempt, uint32_t& number);
     bool acceptConnection (uint32_t number);
     Poco::Net::SocketAddress getHubSocketAddress();
-    void queueRegistration();
+    void writeRegistration();
+    void writeKeepAlive();
     void flush();
+    bool write (const uint8_t* bytes, size_t size);
     void idle (int numQueued);
+    Poco::Clock::ClockDiff getIdleWait (int numQueued) const;
 
     // Receive thread
     void receiveLoop();
@@ -89,11 +104,11 @@ private:
     // Either thread
     Connection getCurrentConnection();
     void handleConnectionError (uint32_t connection);
-    void shutDownSocket(); // with socketLock held
 
     Poco::ThreadPool threadPool { 2, 8, 60 };
     PvnCommunicationMessageHandler& handler;
     const int port;
+    const HubLinkTimings timings;
     Poco::FastMutex lifecycleLock; // serialises start() and stop()
 
     Poco::FastMutex addressLock;
@@ -104,7 +119,9 @@ private:
     uint16_t clientId = 0;
 
     FrameQueue sendQueue;
+    std::atomic<bool> controlsDropped { false }; // a control frame found the queue full
     Poco::Event wakeEvent { Poco::Event::EVENT_MANUALRESET };
+    Poco::Event connectedEvent { Poco::Event::EVENT_AUTORESET }; // wakes the receive thread
     WakeSignal sendSignal;
 
     Poco::FastMutex socketLock;
@@ -120,6 +137,10 @@ private:
     Poco::Clock lastKeepAliveTime;
     Poco::Clock lastFlushTime;
     std::array<uint8_t, 10 * HubProtocol::maxFrameSize> flushBuffer;
+
+    // Receive thread only.
+    FrameReassembler receivedStream;
+    uint32_t streamConnection = 0; // the connection whose bytes receivedStream holds
 
     std::atomic<bool> registered { false };
     std::atomic<bool> connected { false };

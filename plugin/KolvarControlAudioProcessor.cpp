@@ -243,6 +243,13 @@ void KolvarControlAudioProcessor::connectionStateChanged (const int& state)
         hardwareClaim.linkStateChanged (state);
 }
 
+void KolvarControlAudioProcessor::controlsDropped()
+{
+    // The held unit missed some of this instance's values: it gets all of them again.
+    if (holdingHardware && !shuttingDown)
+        sendAllControls();
+}
+
 void KolvarControlAudioProcessor::handleCommands (std::vector<std::shared_ptr<ICommand>>& commands)
 {
     for (const auto& command : commands)

@@ -92,6 +92,8 @@ public:
     void handleCommands (std::vector<std::shared_ptr<ICommand>>& commands) override;
     /** Called on the hub link's send or receive thread. */
     void connectionStateChanged (const int& state) override;
+    /** Called on the hub link's send thread. */
+    void controlsDropped() override;
 
     /** Message thread, from the editor's destructor. */
     void editorClosing() override;

@@ -63,13 +63,7 @@ TEST_F (HubConnectionTest, ClaimsAUnitAndKeepsItsControlsInStepBothWays)
     ASSERT_TRUE (hub.moveControl ("Kolvar-002", 16, 4));
     EXPECT_TRUE (handler.waitForCommand ("CTRL 16=4", 2s)) << "a control moved on the unit comes back";
 
-    const auto meterReadings = [&]
-    {
-        const auto commands = handler.getCommands();
-        return std::count_if (commands.begin(), commands.end(),
-                              [] (const std::string& c) { return c.rfind ("CTRL 22=", 0) == 0; });
-    };
-    EXPECT_TRUE (hub.waitUntil ([&] { return meterReadings() >= 3; }, 2s)) << "meter readings arrive as control 22";
+    EXPECT_TRUE (handler.waitForCommandsStartingWith ("CTRL 22=", 3, 2s)) << "meter readings arrive as control 22";
 
     connection->stop();
     EXPECT_FALSE (connection->isStarted());
@@ -95,13 +89,11 @@ TEST_F (HubConnectionTest, ReconnectsAfterTheHubDropsItAndClaimsAgain)
     ASSERT_TRUE (connection->sendHardwareTarget ("Kolvar-001"));
     ASSERT_TRUE (hub.waitForHolder ("Kolvar-001", instanceName, 2s));
 
+    // The unit is freed when the connection ends; the instance is back at once.
     hub.dropAllConnections();
-    ASSERT_TRUE (handler.waitForStates (2, 2s));
-    EXPECT_EQ (handler.getStates(), (std::vector<int> { 1, 0 }));
-    EXPECT_TRUE (hub.waitForHolder ("Kolvar-001", "", 2s));
-
-    ASSERT_TRUE (handler.waitForStates (3, 8s));
+    ASSERT_TRUE (handler.waitForStates (3, 3s));
     EXPECT_EQ (handler.getStates(), (std::vector<int> { 1, 0, 1 }));
+    EXPECT_TRUE (hub.waitForHolder ("Kolvar-001", "", 2s));
     ASSERT_TRUE (connection->sendHardwareTarget ("Kolvar-001"));
     EXPECT_TRUE (hub.waitForHolder ("Kolvar-001", instanceName, 2s));
 }

@@ -1,10 +1,15 @@
-#include "kolvar-hub/HubConsole.h"
+#include "SimTestClient.h"
+
 #include "kolvar-hub/HubCommandLine.h"
+#include "kolvar-hub/HubConsole.h"
 #include "kolvar-hub/HubSimulator.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
+
+using namespace std::chrono_literals;
 
 TEST (HubConsole, CommandsActOnTheUnitsAsTheHardwareWould)
 {
@@ -12,6 +17,12 @@ TEST (HubConsole, CommandsActOnTheUnitsAsTheHardwareWould)
     hub.start();
     std::ostringstream output;
     HubConsole console (hub, output);
+
+    // An instance holding the first unit sees what the commands do.
+    SimTestClient holder (hub.getPort());
+    ASSERT_TRUE (holder.registerAs ("holder"));
+    holder.sendClaim ("Kolvar-001");
+    ASSERT_TRUE (holder.waitFor ("HATG 'Kolvar-001' 1", 2s));
 
     struct Step
     {
@@ -31,7 +42,7 @@ TEST (HubConsole, CommandsActOnTheUnitsAsTheHardwareWould)
         { "add Studio-A01", "done: add Studio-A01" },
         { "remove 2", "done: remove Kolvar-002" },
         { "list", "  2  Studio-A01  free" },
-        { "clients", "no clients" },
+        { "clients", "client 1  127.0.0.1" },
         { "help", "move a control on a unit" },
         { "frobnicate", "unknown command 'frobnicate'" },
     };
@@ -44,10 +55,33 @@ TEST (HubConsole, CommandsActOnTheUnitsAsTheHardwareWould)
         EXPECT_NE (output.str().find (step.printed), std::string::npos) << output.str();
     }
 
-    EXPECT_EQ (hub.findUnit ("Kolvar-001")->controls[3], 1);
-    EXPECT_FALSE (hub.findUnit ("Kolvar-002").has_value());
+    EXPECT_TRUE (holder.waitFor ("CTRL 3=1", 2s));
+    EXPECT_TRUE (holder.waitFor ("CTHL 'Kolvar-001' 0", 2s));
+    EXPECT_TRUE (holder.waitFor ("AHWL 'Kolvar-001' 1", 2s));
+    EXPECT_TRUE (holder.waitFor ("AHWL 'Studio-A01' 1", 2s));
+    EXPECT_TRUE (holder.waitFor ("AHWL 'Kolvar-002' 255", 2s));
     EXPECT_TRUE (console.execute (""));
     EXPECT_FALSE (console.execute ("quit"));
+}
+
+TEST (HubConsole, TheProgramServesItsDefaultUnitsAndTakesCommandsFromItsInput)
+{
+    const std::string command = "printf 'list\\nquit\\n' | '" KOLVAR_HUB_PROGRAM "' --port 0";
+    auto* program = popen (command.c_str(), "r");
+    ASSERT_NE (program, nullptr);
+
+    std::string output;
+    char buffer[256];
+
+    while (fgets (buffer, sizeof (buffer), program) != nullptr)
+        output += buffer;
+
+    EXPECT_EQ (pclose (program), 0) << output;
+    EXPECT_NE (output.find ("kolvar-hub listening on 127.0.0.1 port "), std::string::npos) << output;
+    EXPECT_NE (output.find ("  1  Kolvar-001  free"), std::string::npos) << output;
+    EXPECT_NE (output.find ("  2  Kolvar-002  free"), std::string::npos) << output;
+    EXPECT_EQ (output.find ("  3  "), std::string::npos) << output;
+    EXPECT_NE (output.find ("kolvar-hub stopped"), std::string::npos) << output;
 }
 
 TEST (HubCommandLine, OptionsAndTheirChecks)
@@ -95,10 +129,4 @@ TEST (HubCommandLine, OptionsAndTheirChecks)
     EXPECT_FALSE (service.console);
     EXPECT_TRUE (service.exitOnEof);
     EXPECT_TRUE (service.trace);
-
-    const auto defaults = HubCommandLine::parse ({});
-    EXPECT_EQ (defaults.hub.bindAddress, "127.0.0.1");
-    EXPECT_TRUE (defaults.console);
-    EXPECT_FALSE (defaults.exitOnEof);
-    EXPECT_FALSE (defaults.trace);
 }

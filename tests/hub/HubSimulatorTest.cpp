@@ -1,11 +1,13 @@
 #include "HubTestFrames.h"
 #include "SimTestClient.h"
 
+#include "hub/FrameWriter.h"
 #include "kolvar-hub/HubSimulator.h"
 #include "kolvar-hub/MeterModel.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 
 using namespace std::chrono_literals;
@@ -103,13 +105,15 @@ TEST_F (HubSimulatorTest, KeepsTheHoldersControlsAndSendsHardwareMovesToIt)
     // The other client's value is ignored; its echo shows the hub has read past it.
     other->sendControl (21, 5);
     other->sendRegistration ("other");
-    ASSERT_TRUE (other->waitFor ("PLUG 'other' 7777", 2s, 2));
+    ASSERT_TRUE (other->waitFor ("PLUG 'other' 7777", 2s));
     EXPECT_EQ (hub.findUnit ("Kolvar-001")->controls[21], 200);
 
     EXPECT_TRUE (hub.moveControl ("Kolvar-001", 16, 4));
     EXPECT_TRUE (holder->waitFor ("CTRL 16=4", 2s));
-    EXPECT_EQ (other->countReceivedStartingWith ("CTRL"), 0u);
     EXPECT_EQ (hub.findUnit ("Kolvar-001")->controls[16], 4);
+    other->sendRegistration ("other");
+    ASSERT_TRUE (other->waitFor ("PLUG 'other' 7777", 2s));
+    EXPECT_EQ (other->countReceivedStartingWith ("CTRL"), 0u) << "a move reaches the holder only";
 
     EXPECT_FALSE (hub.moveControl ("Kolvar-001", 22, 1)) << "the meter is not a control";
     EXPECT_FALSE (hub.moveControl ("Kolvar-404", 1, 1));
@@ -125,15 +129,21 @@ TEST_F (HubSimulatorTest, FreesTheUnitOfAClientThatGoesAway)
     EXPECT_TRUE (hub.waitUntil ([&] { return hub.getClients().size() == 1; }, 2s));
 }
 
-TEST_F (HubSimulatorTest, AnUnpluggedUnitIsLostToItsHolderUntilPluggedInAgain)
+TEST_F (HubSimulatorTest, AnUnpluggedUnitIsLostToItsHolderAndGoneForOthersUntilPluggedInAgain)
 {
     connectHolderAndOther ("Kolvar-001");
+    ASSERT_TRUE (other->waitFor ("AHWL 'Kolvar-001' 0", 2s));
 
     ASSERT_TRUE (hub.disconnectUnit ("Kolvar-001"));
     EXPECT_TRUE (holder->waitFor ("CTHL 'Kolvar-001' 0", 2s));
+    EXPECT_TRUE (other->waitFor ("AHWL 'Kolvar-001' 255", 2s)) << "others stop offering it";
     EXPECT_FALSE (hub.findUnit ("Kolvar-001")->connected);
     holder->sendClaim ("Kolvar-001");
     EXPECT_TRUE (holder->waitFor ("HATG 'Kolvar-001' 0", 2s));
+    EXPECT_EQ (holder->countReceivedStartingWith ("AHWL 'Kolvar-001'"), 1u)
+        << "no list entry takes the unit from the holder, which claims it again once it is back";
+    auto late = connect ("late");
+    EXPECT_EQ (late->countReceivedStartingWith ("AHWL 'Kolvar-001'"), 0u) << "nor is it listed to newcomers";
 
     ASSERT_TRUE (hub.reconnectUnit ("Kolvar-001"));
     EXPECT_TRUE (holder->waitFor ("AHWL 'Kolvar-001' 1", 2s));
@@ -265,17 +275,73 @@ protected:
 TEST_F (HubSimulatorMeterTest, SendsMeterReadingsToTheHolderOnly)
 {
     ASSERT_TRUE (hub.moveControl ("Kolvar-001", 21, 0)); // the lowest threshold compresses hard
-    connectHolderAndOther ("Kolvar-001");
+    holder = connect ("holder");
+    other = connect ("other");
 
-    std::this_thread::sleep_for (1s);
-    const auto readings = holder->countReceivedStartingWith ("CTRL 22=");
-    EXPECT_GE (readings, 35u);
-    EXPECT_LE (readings, 60u);
-    EXPECT_EQ (holder->countReceived ("CTRL 22=0"), 0u);
-    EXPECT_EQ (other->countReceivedStartingWith ("CTRL 22="), 0u);
+    // 50 readings a second from the claim on: the 25th comes 24 periods of 20 ms after the first
+    // at the earliest, and not much later.
+    const auto claimed = std::chrono::steady_clock::now();
+    holder->sendClaim ("Kolvar-001");
+    ASSERT_TRUE (holder->waitForStartingWith ("CTRL 22=", 25, 3s));
+    const auto span = std::chrono::steady_clock::now() - claimed;
+    EXPECT_GE (span, 480ms);
+    EXPECT_LE (span, 1700ms);
+    EXPECT_EQ (holder->countReceived ("CTRL 22=0"), 0u) << "the unit compresses";
+
+    other->sendRegistration ("other");
+    ASSERT_TRUE (other->waitFor ("PLUG 'other' 7777", 2s));
+    EXPECT_EQ (other->countReceivedStartingWith ("CTRL 22="), 0u) << "readings go to the holder only";
 
     ASSERT_TRUE (hub.moveControl ("Kolvar-001", 4, 1)); // compressor bypassed
-    EXPECT_TRUE (holder->waitFor ("CTRL 22=0", 2s, 3));
+    EXPECT_TRUE (holder->waitFor ("CTRL 22=0", 2s));
+}
+
+TEST (HubFrameReader, ReadsTheSameFramesHoweverTheStreamIsCut)
+{
+    // What an instance sends, with garbage before and between the frames.
+    Bytes stream;
+    std::vector<std::string> expected;
+    size_t garbageSize = 0;
+    std::array<uint8_t, 1024> buffer;
+    const auto add = [&] (uint16_t size, const std::string& description)
+    {
+        const Bytes garbage { 0x01, 0x23, 0x3D, 0x02, 0xFF };
+        stream.insert (stream.end(), garbage.begin(), garbage.end());
+        stream.insert (stream.end(), buffer.begin(), buffer.begin() + size);
+        expected.push_back (description);
+        garbageSize += garbage.size();
+    };
+
+    add (writePluginRegistration (buffer.data(), 7777, "0f8fad5bd9cb469fa16570867728950e"),
+         "PLUG '0f8fad5bd9cb469fa16570867728950e' 7777");
+    add (writePing (buffer.data()), "PING");
+    add (writeHardwareTarget (buffer.data(), "Kolvar-001"), "HATG 'Kolvar-001' 0");
+
+    ControlValues values;
+    std::string dump;
+
+    for (uint8_t id = 0; id < 22; ++id)
+    {
+        values[id] = int16_t (id * 300);
+        dump += (id > 0 ? " | CTRL " : "CTRL ") + std::to_string (id) + "=" + std::to_string (id * 300);
+    }
+
+    add (writeControlDump (buffer.data(), values), dump);
+    add (writeControlChange (buffer.data(), 21, 200), "CTRL 21=200");
+
+    for (const auto& delivery : waysToDeliver (stream))
+    {
+        SCOPED_TRACE (delivery.description);
+        HubFrameReader reader;
+        std::vector<std::string> frames;
+
+        for (const auto& piece : delivery.pieces)
+            for (const auto& frame : reader.feed (piece.data(), piece.size()))
+                frames.push_back (HubFrameReader::describe (frame));
+
+        ASSERT_EQ (frames, expected);
+        EXPECT_EQ (reader.getNumSkippedBytes(), garbageSize);
+    }
 }
 
 TEST (MeterModel, ReadsTheGainReductionOfThresholdAndRatio)

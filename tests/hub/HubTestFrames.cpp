@@ -1,5 +1,7 @@
 #include "HubTestFrames.h"
 
+#include <algorithm>
+#include <random>
 #include <sstream>
 
 namespace HubTestFrames
@@ -61,4 +63,35 @@ Bytes frame (const std::vector<Bytes>& subMessages, int count)
 }
 
 std::string repeatedName (char character, size_t length) { return std::string (length, character); }
+
+std::vector<Delivery> waysToDeliver (const Bytes& stream)
+{
+    const auto piece = [&] (size_t from, size_t to)
+    {
+        return Bytes (stream.begin() + std::ptrdiff_t (from), stream.begin() + std::ptrdiff_t (to));
+    };
+
+    std::vector<Delivery> deliveries { { "whole", { stream } } };
+
+    for (size_t cut = 1; cut < stream.size(); ++cut)
+        deliveries.push_back (
+            { "cut after byte " + std::to_string (cut), { piece (0, cut), piece (cut, stream.size()) } });
+
+    Delivery bytewise { "in 1-byte pieces", {} }, random { "in random pieces", {} };
+    std::mt19937 generator (2024);
+
+    for (size_t from = 0; from < stream.size(); ++from)
+        bytewise.pieces.push_back (piece (from, from + 1));
+
+    for (size_t from = 0; from < stream.size();)
+    {
+        const auto to = std::min (stream.size(), from + 1 + generator() % 1024);
+        random.pieces.push_back (piece (from, to));
+        from = to;
+    }
+
+    deliveries.push_back (bytewise);
+    deliveries.push_back (random);
+    return deliveries;
+}
 } // namespace HubTestFrames

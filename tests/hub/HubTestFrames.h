@@ -25,4 +25,15 @@ Bytes namePayload (const std::string& name, const Bytes& trailing);
 Bytes frame (const std::vector<Bytes>& subMessages, int count = -1);
 
 std::string repeatedName (char character, size_t length);
+
+/** One way a byte stream may arrive: the pieces that successive reads return. */
+struct Delivery
+{
+    std::string description;
+    std::vector<Bytes> pieces;
+};
+
+/** The stream whole, cut in two at every point, in 1-byte pieces, and in pieces of random
+    sizes of up to 1024 bytes (seeded, so the same every run). */
+std::vector<Delivery> waysToDeliver (const Bytes& stream);
 } // namespace HubTestFrames

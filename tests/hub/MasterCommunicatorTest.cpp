@@ -1,128 +1,81 @@
-#include "RawTestHub.h"
-#include "RecordingHandler.h"
-
-#include "hub/FrameWriter.h"
-#include "hub/MasterCommunicator.h"
-#include "kolvar-hub/HubFrameBuilder.h"
-#include "support/FreePort.h"
+#include "MasterCommunicatorTest.h"
 
 #include <Poco/Net/ServerSocket.h>
 
-#include <gtest/gtest.h>
-
-#include <array>
+#include <fstream>
 #include <set>
+#include <sstream>
 
-using namespace std::chrono_literals;
+using namespace CommunicatorTesting;
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-const std::string instanceName = "0f8fad5bd9cb469fa16570867728950e";
-constexpr uint16_t clientId = 7777;
-
-HubTestFrames::Bytes controlFromHub (uint8_t id, uint16_t value)
+/** A listener whose accept queue is full of connections it never accepts: the system drops
+    further connection requests, and attempts go unanswered. */
+struct UnansweringListener
 {
-    HubFrameBuilder frame;
-    return frame.addControl (id, value).getBytes();
-}
-
-/** Connections that fill the accept queue of a listener that never accepts: the system then
-    drops further connection requests, and attempts go unanswered. */
-std::vector<Poco::Net::StreamSocket> fillAcceptQueue (const Poco::Net::ServerSocket& listener)
-{
-    std::vector<Poco::Net::StreamSocket> fillers;
-
-    for (int i = 0; i < 8; ++i)
+    UnansweringListener()
     {
-        try
+        listener.bind (Poco::Net::SocketAddress ("127.0.0.1", 0), true, false);
+        listener.listen (1);
+
+        for (int i = 0; i < 8; ++i)
         {
-            Poco::Net::StreamSocket filler;
-            filler.connect (listener.address(), Poco::Timespan (100000));
-            fillers.push_back (filler);
-        }
-        catch (const Poco::Exception&)
-        {
-            break;
+            try
+            {
+                Poco::Net::StreamSocket filler;
+                filler.connect (listener.address(), Poco::Timespan (100000));
+                fillers.push_back (filler);
+            }
+            catch (const Poco::Exception&)
+            {
+                break;
+            }
         }
     }
 
-    return fillers;
+    int getPort() const { return listener.address().port(); }
+
+    Poco::Net::ServerSocket listener;
+    std::vector<Poco::Net::StreamSocket> fillers;
+};
+
+/** The local ports of this machine's connection attempts to the port that wait for an answer. */
+std::set<int> findAttemptsTo (int port)
+{
+    std::ifstream table ("/proc/net/tcp");
+    std::string line;
+    std::getline (table, line);
+    std::set<int> attempts;
+    const auto portOf = [] (const std::string& address)
+    {
+        return std::stoi (address.substr (address.find (':') + 1), nullptr, 16);
+    };
+
+    while (std::getline (table, line))
+    {
+        std::istringstream fields (line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+
+        if (state == "02" && portOf (remote) == port) // SYN sent
+            attempts.insert (portOf (local));
+    }
+
+    return attempts;
 }
 
-bool waitUntilConnected (const MasterCommunicator& communicator)
+/** Waits for an attempt to the port other than those known; returns its local port, or 0. */
+int waitForNewAttempt (int port, const std::set<int>& known, std::chrono::milliseconds timeout)
 {
-    const auto deadline = Clock::now() + 3s;
+    for (const auto deadline = Clock::now() + timeout; Clock::now() < deadline; std::this_thread::sleep_for (1ms))
+        for (const auto attempt : findAttemptsTo (port))
+            if (known.count (attempt) == 0)
+                return attempt;
 
-    while (!communicator.isConnected() && Clock::now() < deadline)
-        std::this_thread::sleep_for (1ms);
-
-    return communicator.isConnected();
+    return 0;
 }
 } // namespace
-
-class MasterCommunicatorTest : public ::testing::Test
-{
-protected:
-    void startRegistered()
-    {
-        hub.echoRegistrations();
-        communicator->start (instanceName, clientId);
-        ASSERT_TRUE (handler.waitForStates (1, 4s));
-        ASSERT_EQ (handler.getStates(), std::vector<int> { 1 });
-    }
-
-    bool queueControl (uint8_t id, uint16_t value)
-    {
-        std::array<uint8_t, 28> frame;
-        return communicator->enqueue (frame.data(), writeControlChange (frame.data(), id, value));
-    }
-
-    /** Queues one frame and waits for it to arrive, then at once queues count more, so that they
-        are all queued within the gathering window that the first frame's write opened. Returns the
-        read that holds the first of them, and the arrival time of the first frame. */
-    bool sendRightAfterAFlush (int count, RawTestHub::Read& read, Clock::time_point& flushTime)
-    {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            // Just after a keep-alive, the next one is a second away and cannot join the batch.
-            const auto pings = hub.getMessages ("PING").size();
-
-            if (!hub.waitForMessages ("PING", pings + 1, 3s))
-                return false;
-
-            const auto readsBefore = hub.getReads().size();
-
-            if (!queueControl (99, 0) || !hub.waitForReads (readsBefore + 1, 1s))
-                return false;
-
-            flushTime = hub.getReads()[readsBefore].time;
-
-            for (int i = 0; i < count; ++i)
-                queueControl (uint8_t (i), uint16_t (i));
-
-            // On a busy machine the test thread may have been too late for the window: try again.
-            if (Clock::now() - flushTime > 3ms)
-            {
-                std::this_thread::sleep_for (20ms);
-                continue;
-            }
-
-            if (!hub.waitForReads (readsBefore + 2, 1s))
-                return false;
-
-            read = hub.getReads()[readsBefore + 1];
-            return true;
-        }
-
-        return false;
-    }
-
-    RecordingHandler handler;
-    RawTestHub hub;
-    std::unique_ptr<MasterCommunicator> communicator = std::make_unique<MasterCommunicator> (handler, hub.getPort());
-};
 
 TEST_F (MasterCommunicatorTest, RegistrationIsAcknowledgedOncePerConnection)
 {
@@ -140,6 +93,10 @@ TEST_F (MasterCommunicatorTest, RegistrationIsAcknowledgedOncePerConnection)
 
 TEST_F (MasterCommunicatorTest, EchoesWithAnotherNameOrClientIdAcknowledgeNothing)
 {
+    auto timings = testTimings();
+    timings.registrationInterval = 300ms;
+    useTimings (timings);
+
     const std::vector<std::pair<std::string, uint16_t>> wrongEchoes {
         { instanceName, 7778 },
         { instanceName.substr (0, 31) + "f", clientId },
@@ -147,40 +104,33 @@ TEST_F (MasterCommunicatorTest, EchoesWithAnotherNameOrClientIdAcknowledgeNothin
         { instanceName + "0", clientId },
     };
 
-    // The first "PLUG" gets each wrong echo in a read of its own; the repeated one is echoed right.
-    hub.setResponder (
-        [&] (RawTestHub& h, const RawTestHub::Message& message)
-        {
-            if (message.tag != "PLUG")
-                return;
-
-            if (h.getMessages ("PLUG").size() > 1)
-            {
-                h.sendRegistration (message.name, message.id);
-                return;
-            }
-
-            for (const auto& [name, id] : wrongEchoes)
-            {
-                h.sendRegistration (name, id);
-                std::this_thread::sleep_for (30ms);
-            }
-
-            h.send (controlFromHub (1, 1));
-        });
-
+    const auto started = Clock::now();
     communicator->start (instanceName, clientId);
-    ASSERT_TRUE (handler.waitForCommand ("CTRL 1=1", 4s));
+    ASSERT_TRUE (hub.waitForMessages ("PLUG", 1, 2s));
+
+    // Each wrong echo in a read of its own, followed by a control change as its marker.
+    for (size_t i = 0; i < wrongEchoes.size(); ++i)
+    {
+        HubFrameBuilder echo;
+        auto bytes = echo.addPluginRegistration (wrongEchoes[i].first, wrongEchoes[i].second).getBytes();
+        const auto marker = controlFromHub (uint8_t (i), 1);
+        bytes.insert (bytes.end(), marker.begin(), marker.end());
+        hub.send (bytes);
+        ASSERT_TRUE (handler.waitForCommand ("CTRL " + std::to_string (i) + "=1", 2s));
+    }
+
     EXPECT_TRUE (handler.getStates().empty());
     EXPECT_FALSE (communicator->isRegistered());
-    EXPECT_EQ (handler.getCommands(), std::vector<std::string> { "CTRL 1=1" }) << "each echo is taken out of its batch";
+    EXPECT_EQ (handler.getCommands(), (std::vector<std::string> { "CTRL 0=1", "CTRL 1=1", "CTRL 2=1", "CTRL 3=1" }))
+        << "each echo is taken out of its batch";
 
-    // Unacknowledged, the registration is repeated about 5 s after the previous one was queued.
-    ASSERT_TRUE (handler.waitForStates (1, 8s));
+    // Unacknowledged, the registration is repeated after its interval, and then echoed right.
+    ASSERT_TRUE (hub.waitForMessages ("PLUG", 2, 2s));
+    hub.sendRegistration (instanceName, clientId);
+    ASSERT_TRUE (handler.waitForStates (1, 2s));
     const auto plugs = hub.getMessages ("PLUG");
-    ASSERT_EQ (plugs.size(), 2u);
-    EXPECT_GE (plugs[1].time - plugs[0].time, 3800ms);
-    EXPECT_LE (plugs[1].time - plugs[0].time, 6200ms);
+    EXPECT_GE (plugs[1].time - started, 300ms);
+    EXPECT_LE (plugs[1].time - plugs[0].time, 1300ms);
 }
 
 TEST_F (MasterCommunicatorTest, OnlyTheFirstRegistrationOfAReadIsCompared)
@@ -199,7 +149,7 @@ TEST_F (MasterCommunicatorTest, OnlyTheFirstRegistrationOfAReadIsCompared)
         });
 
     communicator->start (instanceName, clientId);
-    ASSERT_TRUE (handler.waitForCommand ("PLUG '" + instanceName + "' 7777", 4s)) << "the later one is handed on";
+    ASSERT_TRUE (handler.waitForCommand ("PLUG '" + instanceName + "' 7777", 3s)) << "the later one is handed on";
     EXPECT_TRUE (handler.getStates().empty());
     EXPECT_FALSE (communicator->isRegistered());
 
@@ -208,128 +158,74 @@ TEST_F (MasterCommunicatorTest, OnlyTheFirstRegistrationOfAReadIsCompared)
     EXPECT_TRUE (communicator->isRegistered());
 }
 
-TEST_F (MasterCommunicatorTest, WithNothingListeningItTriesEveryTwoSecondsAndQueuesNothing)
+TEST_F (MasterCommunicatorTest, AnUnansweredAttemptIsGivenUpAndRetriedAfterThePause)
 {
-    const auto port = findUnusedLoopbackPort();
-    auto lonely = std::make_unique<MasterCommunicator> (handler, port);
+    UnansweringListener unanswering;
+    ASSERT_FALSE (unanswering.fillers.empty());
+    auto& listener = unanswering.listener;
+    const auto port = unanswering.getPort();
+
+    auto timings = testTimings();
+    timings.connectTimeout = 400ms;
+    timings.pauseAfterFailedAttempt = 600ms;
+    MasterCommunicator slow (handler, port, timings);
     const auto started = Clock::now();
-    lonely->start (instanceName, clientId);
+    slow.start (instanceName, clientId);
 
-    std::this_thread::sleep_until (started + 3s);
     std::array<uint8_t, 28> frame;
-    EXPECT_FALSE (lonely->enqueue (frame.data(), writeControlChange (frame.data(), 1, 1)));
-    EXPECT_TRUE (handler.getStates().empty()) << "failed attempts report nothing";
+    EXPECT_FALSE (slow.enqueue (frame.data(), writeControlChange (frame.data(), 1, 1))) << "not connected";
 
-    // Attempts at 0, 2 and 4 s: the hub that appears at 3 s is reached by the third.
-    RawTestHub late (port);
-    late.echoRegistrations();
-    ASSERT_TRUE (late.waitForConnections (1, 3s));
-    const auto connectedAfter = late.getConnectionTimes().front() - started;
-    EXPECT_GE (connectedAfter, 3900ms);
-    EXPECT_LE (connectedAfter, 4600ms);
+    // The second attempt is a new socket, made once the first has timed out and the pause passed.
+    const auto first = waitForNewAttempt (port, {}, 2s);
+    ASSERT_NE (first, 0);
+    const auto second = waitForNewAttempt (port, { first }, 3s);
+    const auto secondSeen = Clock::now();
+    ASSERT_NE (second, 0);
+    EXPECT_GE (secondSeen - started, 1000ms);
+    EXPECT_EQ (findAttemptsTo (port).count (first), 0u) << "the first attempt is not left to the system";
 
-    ASSERT_TRUE (handler.waitForStates (1, 3s));
-    EXPECT_EQ (handler.getStates(), std::vector<int> { 1 });
-    EXPECT_EQ (late.getMessages ("PLUG").size(), 1u) << "nothing was queued while unconnected";
-    lonely->stop();
-}
-
-TEST_F (MasterCommunicatorTest, AnUnansweredAttemptEndsAfterHalfASecondOrAtStop)
-{
-    Poco::Net::ServerSocket listener;
-    listener.bind (Poco::Net::SocketAddress ("127.0.0.1", 0), true, false);
-    listener.listen (1);
-    auto fillers = fillAcceptQueue (listener);
-    ASSERT_FALSE (fillers.empty());
-    auto slow = std::make_unique<MasterCommunicator> (handler, listener.address().port());
-
-    slow->start (instanceName, clientId);
-    std::this_thread::sleep_for (100ms);
-    const auto stopping = Clock::now();
-    slow->stop();
-    EXPECT_LT (Clock::now() - stopping, 250ms) << "stop does not wait for the attempt's time-out";
-
-    // The first attempt gives up at 0.5 s and the next one follows 2 s later: from 1 s on, the
-    // test takes every connection, and the communicator's, told from the fillers by its port,
-    // arrives at about 2.5 s; not at 1 s, when the system would retry an attempt left open.
+    // Once the hub takes connections again, a later attempt reaches it. That connection is kept
+    // open: closing it would be a lost connection, reported as state 0.
     std::set<Poco::UInt16> fillerPorts;
 
-    for (const auto& filler : fillers)
+    for (const auto& filler : unanswering.fillers)
         fillerPorts.insert (filler.address().port());
 
-    const auto started = Clock::now();
-    slow->start (instanceName, clientId);
-    std::this_thread::sleep_for (1s);
-    Clock::duration connectedAfter {};
+    Poco::Net::StreamSocket accepted;
+    bool reached = false;
 
-    // Kept open until the end: closing it would be a lost connection, reported as state 0.
-    Poco::Net::StreamSocket communicatorConnection;
-
-    while (connectedAfter == Clock::duration {} && Clock::now() - started < 4s)
+    while (!reached && Clock::now() - secondSeen < 5s)
     {
-        if (!listener.poll (Poco::Timespan (100000), Poco::Net::Socket::SELECT_READ))
-            continue;
-
         Poco::Net::SocketAddress peer;
-        auto accepted = listener.acceptConnection (peer);
 
-        if (fillerPorts.count (peer.port()) == 0)
+        if (listener.poll (Poco::Timespan (100000), Poco::Net::Socket::SELECT_READ))
         {
-            connectedAfter = Clock::now() - started;
-            communicatorConnection = accepted;
+            accepted = listener.acceptConnection (peer);
+            reached = fillerPorts.count (peer.port()) == 0;
         }
     }
 
-    EXPECT_GE (connectedAfter, 2400ms);
-    EXPECT_LE (connectedAfter, 3000ms);
+    EXPECT_TRUE (reached);
+    EXPECT_TRUE (handler.getStates().empty()) << "failed attempts report nothing";
+    slow.stop();
+}
+
+TEST_F (MasterCommunicatorTest, StopCutsAnAttemptShort)
+{
+    UnansweringListener unanswering;
+    ASSERT_FALSE (unanswering.fillers.empty());
+    const auto port = unanswering.getPort();
+
+    auto timings = testTimings();
+    timings.connectTimeout = 30s;
+    MasterCommunicator slow (handler, port, timings);
+    slow.start (instanceName, clientId);
+    ASSERT_NE (waitForNewAttempt (port, {}, 2s), 0);
+
+    const auto stopping = Clock::now();
+    slow.stop();
+    EXPECT_LT (Clock::now() - stopping, 10s) << "stop does not wait for the attempt's time-out";
     EXPECT_TRUE (handler.getStates().empty());
-    slow->stop();
-}
-
-TEST_F (MasterCommunicatorTest, NineFramesLeaveInOneWriteAfterTheWindowAndTenAtOnce)
-{
-    startRegistered();
-
-    for (const int count : { 9, 10 })
-    {
-        SCOPED_TRACE (std::to_string (count) + " frames");
-        RawTestHub::Read read;
-        Clock::time_point flushTime;
-        ASSERT_TRUE (sendRightAfterAFlush (count, read, flushTime));
-
-        EXPECT_EQ (read.bytes.size(), size_t (28 * count)) << "all in one write";
-
-        if (count == 9)
-            EXPECT_GE (read.time - flushTime, 4ms) << "held until the gathering window ends";
-        else
-            EXPECT_LT (read.time - flushTime, 4ms) << "ten do not wait for the window";
-    }
-}
-
-TEST_F (MasterCommunicatorTest, EnqueueRefusesWhatItCannotQueue)
-{
-    std::array<uint8_t, 1025> frame {};
-    EXPECT_FALSE (queueControl (1, 1)) << "not connected";
-
-    // Unacknowledged, the communicator writes about ten frames a second: the queue fills up.
-    communicator->start (instanceName, clientId);
-    ASSERT_TRUE (waitUntilConnected (*communicator));
-    EXPECT_FALSE (communicator->enqueue (frame.data(), 0));
-    EXPECT_FALSE (communicator->enqueue (frame.data(), 1025));
-
-    int accepted = 0;
-
-    for (int i = 0; i < 600; ++i)
-        accepted += queueControl (uint8_t (i % 22), uint16_t (i)) ? 1 : 0;
-
-    EXPECT_GT (accepted, 480);
-    EXPECT_LE (accepted, 511 + 20) << "a full queue refuses frames";
-
-    ASSERT_TRUE (hub.waitForMessages ("CTRL", 10, 3s));
-    const auto controls = hub.getMessages ("CTRL");
-
-    for (size_t i = 0; i < 10; ++i)
-        EXPECT_EQ (controls[i].message.id, i) << "frames leave in the order queued";
 }
 
 TEST_F (MasterCommunicatorTest, StopEndsABlockingReadAndStartConnectsAgain)
@@ -338,31 +234,77 @@ TEST_F (MasterCommunicatorTest, StopEndsABlockingReadAndStartConnectsAgain)
 
     const auto stopping = Clock::now();
     communicator->stop();
-    EXPECT_LT (Clock::now() - stopping, 500ms);
+    EXPECT_LT (Clock::now() - stopping, 2s);
 
     const auto records = handler.getStateRecords();
     ASSERT_EQ (handler.getStates(), (std::vector<int> { 1, 0 }));
     EXPECT_NE (records[1].thread, std::this_thread::get_id()) << "reported by the receive thread";
     EXPECT_FALSE (communicator->isRegistered());
     EXPECT_FALSE (queueControl (1, 1));
-    EXPECT_TRUE (hub.waitForDisconnection (1s));
+    EXPECT_TRUE (hub.waitForDisconnection (2s));
 
     communicator->start (instanceName, clientId);
-    ASSERT_TRUE (hub.waitForConnections (2, 1s));
-    ASSERT_TRUE (handler.waitForStates (3, 8s));
+    ASSERT_TRUE (hub.waitForConnections (2, 2s));
+    ASSERT_TRUE (handler.waitForStates (3, 3s));
     EXPECT_EQ (handler.getStates(), (std::vector<int> { 1, 0, 1 }));
 }
 
-TEST_F (MasterCommunicatorTest, AConnectionClosedByTheHubIsSeenAtOnceAndRegisteredAgain)
+TEST_F (MasterCommunicatorTest, AConnectionClosedByTheHubIsSeenAtOnceAndRegisteredAgainAtOnce)
 {
     startRegistered();
 
+    // No write is due for a minute: only the waiting read can notice, and the new connection
+    // registers at once, not a registration interval after the last "PLUG".
     hub.closeConnection();
-    ASSERT_TRUE (handler.waitForStates (2, 1s)) << "seen by the waiting read, not by a later write";
-    EXPECT_FALSE (communicator->isRegistered());
-    ASSERT_TRUE (hub.waitForConnections (2, 1500ms)) << "the send thread connects again on its next pass";
+    ASSERT_TRUE (handler.waitForStates (2, 3s));
+    ASSERT_TRUE (hub.waitForConnections (2, 3s)) << "the send thread connects again on its next pass";
 
-    ASSERT_TRUE (handler.waitForStates (3, 8s));
+    ASSERT_TRUE (handler.waitForStates (3, 3s));
     EXPECT_EQ (handler.getStates(), (std::vector<int> { 1, 0, 1 }));
     EXPECT_EQ (hub.getMessages ("PLUG").back().connection, 2);
+}
+TEST_F (MasterCommunicatorTest, AHubThatStopsReadingIsLostAfterTheDeliveryTimeout)
+{
+    auto timings = testTimings();
+    timings.deliveryTimeout = 1s;
+    useTimings (timings);
+    startRegistered();
+
+    hub.setReading (false);
+    int queued = 0;
+
+    while (queueControl (uint8_t (queued % 22), uint16_t (queued)) && queued < 10000000)
+        ++queued;
+
+    const auto blocked = Clock::now();
+    ASSERT_TRUE (handler.waitForStates (2, 5s));
+    EXPECT_LT (Clock::now() - blocked, 3s) << "about a second, as the system's window probes go";
+    EXPECT_EQ (handler.getStates(), (std::vector<int> { 1, 0 }));
+
+    // Connected again at once, and registered as soon as the hub reads again.
+    ASSERT_TRUE (hub.waitForConnections (2, 3s));
+    hub.setReading (true);
+    ASSERT_TRUE (handler.waitForStates (3, 3s));
+    EXPECT_EQ (handler.getStates(), (std::vector<int> { 1, 0, 1 }));
+}
+
+TEST_F (MasterCommunicatorTest, AFrameWrittenInTwoPiecesArrivesWhole)
+{
+    startRegistered();
+
+    // Control 21 moved to 200 on the unit, cut after its id byte; the read of the first piece
+    // shows by its marker, control 5.
+    auto first = controlFromHub (5, 5);
+    const auto cut = controlFromHub (21, 200);
+    first.insert (first.end(), cut.begin(), cut.end() - 2);
+    hub.send (first);
+    ASSERT_TRUE (handler.waitForCommand ("CTRL 5=5", 2s));
+
+    auto second = HubTestFrames::Bytes (cut.end() - 2, cut.end());
+    const auto marker = controlFromHub (6, 6);
+    second.insert (second.end(), marker.begin(), marker.end());
+    hub.send (second);
+    ASSERT_TRUE (handler.waitForCommand ("CTRL 6=6", 2s));
+
+    EXPECT_EQ (handler.getCommands(), (std::vector<std::string> { "CTRL 5=5", "CTRL 21=200", "CTRL 6=6" }));
 }

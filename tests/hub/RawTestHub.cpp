@@ -9,6 +9,7 @@
 RawTestHub::RawTestHub (int portToUse)
 {
     server.bind (Poco::Net::SocketAddress ("127.0.0.1", static_cast<Poco::UInt16> (portToUse)), true, false);
+    server.setReceiveBufferSize (4096); // taken on by the accepted connections
     server.listen (16);
     port = server.address().port();
     pollSet.add (server, Poco::Net::PollSet::POLL_READ);
@@ -66,6 +67,13 @@ void RawTestHub::closeConnection()
         connection.shutdown();
 }
 
+void RawTestHub::setReading (bool shouldRead)
+{
+    std::unique_lock<std::mutex> guard (lock);
+    reading = shouldRead;
+    changed.wait (guard, [this] { return pollingReads == reading; });
+}
+
 int RawTestHub::getNumConnections() const
 {
     const std::lock_guard<std::mutex> guard (lock);
@@ -115,6 +123,20 @@ bool RawTestHub::waitForReads (size_t count, std::chrono::milliseconds timeout) 
     return waitUntil ([&] { return reads.size() >= count; }, timeout);
 }
 
+bool RawTestHub::waitForControl (uint8_t control, uint16_t value, std::chrono::milliseconds timeout) const
+{
+    return waitUntil (
+        [&]
+        {
+            return std::any_of (messages.begin(), messages.end(),
+                                [&] (const Received& received) {
+                                    return received.message.tag == "CTRL" && received.message.control == control &&
+                                           received.message.id == value;
+                                });
+        },
+        timeout);
+}
+
 bool RawTestHub::waitForDisconnection (std::chrono::milliseconds timeout) const
 {
     return waitUntil ([&] { return !connected; }, timeout);
@@ -124,6 +146,8 @@ void RawTestHub::serve()
 {
     while (!stopping)
     {
+        applyReading();
+
         for (const auto& [socket, mode] : pollSet.poll (Poco::Timespan (20000)))
         {
             if (socket == server)
@@ -134,6 +158,22 @@ void RawTestHub::serve()
     }
 }
 
+void RawTestHub::applyReading()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+
+    if (pollingReads == reading)
+        return;
+
+    if (connected && reading)
+        pollSet.add (connection, Poco::Net::PollSet::POLL_READ);
+    else if (connected)
+        pollSet.remove (connection);
+
+    pollingReads = reading;
+    changed.notify_all();
+}
+
 void RawTestHub::accept()
 {
     auto socket = server.acceptConnection();
@@ -142,7 +182,9 @@ void RawTestHub::accept()
 
     if (connected)
     {
-        pollSet.remove (connection);
+        if (pollingReads)
+            pollSet.remove (connection);
+
         connection.close();
     }
 
@@ -150,7 +192,9 @@ void RawTestHub::accept()
     connected = true;
     reader = HubFrameReader();
     connectionTimes.push_back (time);
-    pollSet.add (connection, Poco::Net::PollSet::POLL_READ);
+
+    if (pollingReads)
+        pollSet.add (connection, Poco::Net::PollSet::POLL_READ);
     changed.notify_all();
 }
 

@@ -17,7 +17,8 @@
 
 /** A bare hub on a loopback port for communicator tests: it accepts one connection at a time,
     records every read with its arrival time, decodes the frames it gets, and answers only as
-    the test tells it to.
+    the test tells it to. Its connections have a small receive buffer, so that a client soon
+    finds its writes blocked while the hub does not read.
 */
 class RawTestHub
 {
@@ -59,6 +60,10 @@ public:
     /** Closes the current connection from the hub's side. */
     void closeConnection();
 
+    /** Stops reading, as a hub that hangs would, or starts again; what the client sends piles
+        up meanwhile. Returns once the hub's thread has taken it in. */
+    void setReading (bool shouldRead);
+
     int getNumConnections() const;
     std::vector<Clock::time_point> getConnectionTimes() const;
     std::vector<Read> getReads() const;
@@ -67,10 +72,12 @@ public:
     bool waitForConnections (int count, std::chrono::milliseconds timeout) const;
     bool waitForMessages (const std::string& tag, size_t count, std::chrono::milliseconds timeout) const;
     bool waitForReads (size_t count, std::chrono::milliseconds timeout) const;
+    bool waitForControl (uint8_t control, uint16_t value, std::chrono::milliseconds timeout) const;
     bool waitForDisconnection (std::chrono::milliseconds timeout) const;
 
 private:
     void serve();
+    void applyReading();
     void accept();
     void readConnection (const Poco::Net::Socket& ready);
     bool waitUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout) const;
@@ -83,6 +90,8 @@ private:
     mutable std::condition_variable changed;
     Poco::Net::StreamSocket connection; // guarded by lock
     bool connected = false;
+    bool reading = true;      // what the test asked for
+    bool pollingReads = true; // what the hub's thread does, both guarded by lock
     HubFrameReader reader;
     Responder responder;
     std::vector<Clock::time_point> connectionTimes;

@@ -19,6 +19,29 @@ void RecordingHandler::connectionStateChanged (const int& state)
     changed.notify_all();
 }
 
+void RecordingHandler::controlsDropped()
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        ++numControlsDropped;
+        changed.notify_all();
+    }
+
+    if (controlsDroppedAction)
+        controlsDroppedAction();
+}
+
+void RecordingHandler::setControlsDroppedAction (std::function<void()> action)
+{
+    controlsDroppedAction = std::move (action);
+}
+
+int RecordingHandler::getNumControlsDropped() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return numControlsDropped;
+}
+
 std::vector<int> RecordingHandler::getStates() const
 {
     std::vector<int> values;
@@ -49,6 +72,19 @@ bool RecordingHandler::waitForStates (size_t count, std::chrono::milliseconds ti
 bool RecordingHandler::waitForCommand (const std::string& command, std::chrono::milliseconds timeout) const
 {
     return waitUntil ([&] { return std::find (commands.begin(), commands.end(), command) != commands.end(); }, timeout);
+}
+
+bool RecordingHandler::waitForCommandsStartingWith (const std::string& prefix, size_t count,
+                                                    std::chrono::milliseconds timeout) const
+{
+    return waitUntil (
+        [&]
+        {
+            return size_t (std::count_if (commands.begin(), commands.end(),
+                                          [&] (const std::string& command)
+                                          { return command.compare (0, prefix.size(), prefix) == 0; })) >= count;
+        },
+        timeout);
 }
 
 bool RecordingHandler::waitUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout) const

@@ -22,6 +22,12 @@ public:
 
     void handleCommands (std::vector<std::shared_ptr<ICommand>>& commands) override;
     void connectionStateChanged (const int& state) override;
+    /** Counts the call, then runs the action given, on the calling thread. */
+    void controlsDropped() override;
+
+    /** What controlsDropped does besides counting: set before the link starts. */
+    void setControlsDroppedAction (std::function<void()> action);
+    int getNumControlsDropped() const;
 
     std::vector<int> getStates() const;
     std::vector<State> getStateRecords() const;
@@ -29,6 +35,8 @@ public:
 
     bool waitForStates (size_t count, std::chrono::milliseconds timeout) const;
     bool waitForCommand (const std::string& command, std::chrono::milliseconds timeout) const;
+    /** Waits until count commands starting with the prefix have been handed over in all. */
+    bool waitForCommandsStartingWith (const std::string& prefix, size_t count, std::chrono::milliseconds timeout) const;
 
 private:
     bool waitUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout) const;
@@ -37,4 +45,6 @@ private:
     mutable std::condition_variable changed;
     std::vector<State> states;
     std::vector<std::string> commands;
+    int numControlsDropped = 0;
+    std::function<void()> controlsDroppedAction;
 };

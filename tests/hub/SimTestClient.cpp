@@ -2,7 +2,7 @@
 
 #include "CommandText.h"
 
-#include "hub/FrameParser.h"
+#include "hub/FrameReassembler.h"
 #include "hub/FrameWriter.h"
 
 #include <Poco/Net/SocketAddress.h>
@@ -79,12 +79,36 @@ size_t SimTestClient::countReceivedStartingWith (const std::string& prefix) cons
                                                { return line.compare (0, prefix.size(), prefix) == 0; }));
 }
 
-bool SimTestClient::waitFor (const std::string& command, std::chrono::milliseconds timeout, size_t count) const
+bool SimTestClient::waitFor (const std::string& command, std::chrono::milliseconds timeout)
+{
+    return waitForLine ([&] (const std::string& line) { return line == command; }, 1, timeout);
+}
+
+bool SimTestClient::waitForStartingWith (const std::string& prefix, size_t count, std::chrono::milliseconds timeout)
+{
+    return waitForLine ([&] (const std::string& line) { return line.compare (0, prefix.size(), prefix) == 0; }, count,
+                        timeout);
+}
+
+bool SimTestClient::waitForLine (const std::function<bool (const std::string&)>& matches, size_t count,
+                                 std::chrono::milliseconds timeout)
 {
     std::unique_lock<std::mutex> guard (lock);
-    return changed.wait_for (
-        guard, timeout,
-        [&] { return static_cast<size_t> (std::count (received.begin(), received.end(), command)) >= count; });
+    size_t checked = seen, found = 0;
+
+    return changed.wait_for (guard, timeout,
+                             [&]
+                             {
+                                 for (; checked < received.size() && found < count; ++checked)
+                                     if (matches (received[checked]))
+                                         ++found;
+
+                                 if (found < count)
+                                     return false;
+
+                                 seen = checked;
+                                 return true;
+                             });
 }
 
 bool SimTestClient::waitForClose (std::chrono::milliseconds timeout) const
@@ -96,6 +120,7 @@ bool SimTestClient::waitForClose (std::chrono::milliseconds timeout) const
 void SimTestClient::read()
 {
     std::array<uint8_t, 1024> buffer;
+    FrameReassembler stream;
 
     for (;;)
     {
@@ -120,7 +145,7 @@ void SimTestClient::read()
         }
 
         CommandBatch commands;
-        parseFrames (buffer.data(), static_cast<uint16_t> (size), commands);
+        stream.feed (buffer.data(), static_cast<size_t> (size), commands);
         const auto lines = describeCommands (commands);
         received.insert (received.end(), lines.begin(), lines.end());
         changed.notify_all();

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,6 +15,9 @@
 /** A plain client of the hub simulator for its tests: sends frames written by the plug-in's
     writers, and decodes what the hub sends with the plug-in's decoder into command lines
     (see CommandText.h).
+
+    Its waits look only at what is new: each waits for a line received after the line that the
+    previous wait found, so that what the client saw earlier never answers a later question.
 */
 class SimTestClient
 {
@@ -33,17 +37,22 @@ public:
     size_t countReceived (const std::string& command) const;
     size_t countReceivedStartingWith (const std::string& prefix) const;
 
-    /** Waits until the command has been received count times in all. */
-    bool waitFor (const std::string& command, std::chrono::milliseconds timeout, size_t count = 1) const;
+    /** Waits for the command among the lines after the one the previous wait found. */
+    bool waitFor (const std::string& command, std::chrono::milliseconds timeout);
+    /** Waits for the count-th line starting with the prefix after the one the previous wait found. */
+    bool waitForStartingWith (const std::string& prefix, size_t count, std::chrono::milliseconds timeout);
     bool waitForClose (std::chrono::milliseconds timeout) const;
 
 private:
     void read();
+    bool waitForLine (const std::function<bool (const std::string&)>& matches, size_t count,
+                      std::chrono::milliseconds timeout);
 
     Poco::Net::StreamSocket socket;
     mutable std::mutex lock;
     mutable std::condition_variable changed;
     std::vector<std::string> received;
+    size_t seen = 0; // lines up to the one the last wait found
     bool closed = false;
     std::thread reader;
 };

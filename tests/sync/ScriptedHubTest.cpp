@@ -275,7 +275,9 @@ TEST_F (ScriptedHubTest, GarbageFromTheHubIsSkipped)
         hub.send (noise);
     }
 
-    // Frames carry no resynchronisation: a good frame counts once it arrives in a read of its own.
+    // Noise that looks like a frame's header takes in up to 1024 bytes as that frame's rest:
+    // zeros complete it. Then a good frame counts once it arrives at the start of a read.
+    hub.send (Bytes (1024, 0));
     settle();
     hub.send (entry ("AHWL", "KOLVAR-00D", 1));
     ASSERT_TRUE (waitFor ([this] { return processor->getAvailableHardware().count ("KOLVAR-00D") == 1; }));

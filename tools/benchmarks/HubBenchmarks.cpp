@@ -1,11 +1,17 @@
 // Figures of the hub link, printed for a person to read; run by hand, not by CI:
 //   kolvar-hub-benchmarks [--quick]
 //
+// - registration: from a new instance's start to the hub's acknowledgement;
+// - recovery: an instance holding a unit while the hub is killed and restarted, until the unit
+//   is claimed again with all 22 values;
 // - latency from queueing a control change to the hub having read it, for isolated changes and
 //   for bursts of 22, against the simulator on a loopback port;
 // - allocations made by the queueing thread per queued frame;
 // - idle CPU of 1, 16 and 64 registered instances over 10 s, with the hub in a child process;
 // - decoding throughput of parseFrames against memcpy of the same bytes.
+
+#include "BenchmarkSupport.h"
+#include "HubRecoveryBenchmarks.h"
 
 #include "hub/FrameParser.h"
 #include "hub/FrameWriter.h"
@@ -13,6 +19,7 @@
 #include "kolvar-hub/HubSimulator.h"
 
 #include <Poco/Net/StreamSocket.h>
+#include <juce_events/juce_events.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <new>
 #include <random>
@@ -35,7 +43,7 @@
 #include <vector>
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using namespace BenchmarkSupport;
 
 //==============================================================================
 // Allocations are counted per thread, to tell those of the queueing thread from the others'.
@@ -65,56 +73,13 @@ namespace
 {
 struct Options
 {
+    int registrationRounds = 20;
+    int hubFlaps = 20;
     int isolatedSamples = 1000;
     int bursts = 200;
     double idleSeconds = 10.0;
     long decodeRounds = 200000;
 };
-
-class SilentHandler : public PvnCommunicationMessageHandler
-{
-public:
-    void handleCommands (std::vector<std::shared_ptr<ICommand>>&) override {}
-    void connectionStateChanged (const int&) override {}
-};
-
-std::string instanceName (int index)
-{
-    char name[40];
-    std::snprintf (name, sizeof (name), "%032x", index + 1);
-    return name;
-}
-
-bool waitUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout)
-{
-    const auto deadline = Clock::now() + timeout;
-
-    while (!condition())
-    {
-        if (Clock::now() > deadline)
-            return false;
-
-        std::this_thread::sleep_for (1ms);
-    }
-
-    return true;
-}
-
-double toMilliseconds (Clock::duration duration)
-{
-    return std::chrono::duration<double, std::milli> (duration).count();
-}
-
-void printDistribution (const char* what, std::vector<double> milliseconds)
-{
-    std::sort (milliseconds.begin(), milliseconds.end());
-    const auto at = [&] (double fraction)
-    {
-        return milliseconds[std::min (milliseconds.size() - 1, size_t (fraction * double (milliseconds.size())))];
-    };
-    std::printf ("  %-36s n=%-5zu median %7.3f ms   p99 %7.3f ms   max %7.3f ms\n", what, milliseconds.size(), at (0.5),
-                 at (0.99), milliseconds.back());
-}
 
 //==============================================================================
 /** Notes when each control value reaches the hub; values identify the changes. */
@@ -515,7 +480,7 @@ int main (int argc, char** argv)
     Options options;
 
     if (argc > 1 && std::strcmp (argv[1], "--quick") == 0)
-        options = { 200, 50, 3.0, 20000 };
+        options = { 5, 5, 200, 50, 3.0, 20000 };
 
     std::setvbuf (stdout, nullptr, _IOLBF, 0);
 
@@ -528,8 +493,19 @@ int main (int argc, char** argv)
             measureIdleCpu (instances, options.idleSeconds, childHub.getPort());
     }
 
-    measureLatency (options);
-    measureAllocations();
-    measureDecoding (options);
+    // The processor keeps its presets and settings under HOME: give it a folder of its own.
+    const auto home = std::filesystem::temp_directory_path() / ("kolvar-benchmark-home-" + std::to_string (getpid()));
+    std::filesystem::create_directories (home);
+    setenv ("HOME", home.c_str(), 1);
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        HubRecoveryBenchmarks::measureRegistration (options.registrationRounds);
+        HubRecoveryBenchmarks::measureHubFlaps (options.hubFlaps);
+        measureLatency (options);
+        measureAllocations();
+        measureDecoding (options);
+        juce::DeletedAtShutdown::deleteAll();
+    }
+    std::filesystem::remove_all (home);
     return 0;
 }

@@ -1,91 +1,269 @@
-// libFuzzer target for parseFrames: every input is the bytes of one read from the hub.
+// libFuzzer target for the decoder of the hub's byte stream. Every input is used twice:
 //
-// Besides staying inside its buffers (the sanitisers watch that), the decoder must give:
-// - names of at most 64 bytes with no zero byte in them;
-// - the same commands as for the same read followed by zero bytes up to 1024, the buffer a
-//   read lands in, and as for the first 1024 bytes alone when the input is longer.
+// - as the bytes the hub sent, fed to parseFrames whole and to a FrameReassembler in pieces
+//   whose sizes the input chooses: both must stay inside their buffers (the sanitisers watch
+//   that) and give names of at most 64 bytes with no zero byte in them;
+// - as a recipe for a session of well-formed frames with garbage between them: fed whole, in
+//   1-byte pieces and in pieces of the sizes the input chooses, the stream must give exactly
+//   the commands the recipe put in it.
+//
 // A broken rule aborts, which libFuzzer and the corpus replay report as a failure.
 
 #include "hub/Commands.h"
 #include "hub/FrameParser.h"
+#include "hub/FrameReassembler.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 #include <vector>
 
 namespace
 {
-const std::string* getName (const ICommand& command)
-{
-    switch (static_cast<CommandType> (command.getType()))
-    {
-        case CommandType::HardwareRegistration:
-            return &static_cast<const HardwareRegistrationCommand&> (command).name;
-        case CommandType::PluginRegistration:
-            return &static_cast<const PluginRegistrationCommand&> (command).name;
-        case CommandType::AvailableHardware:
-            return &static_cast<const AvailableHardwareCommand&> (command).name;
-        case CommandType::HardwareTarget:
-            return &static_cast<const HardwareTargetCommand&> (command).name;
-        case CommandType::ConnectionToHardwareLost:
-            return &static_cast<const ConnectionToHardwareLostCommand&> (command).name;
-        case CommandType::ControlChanged:
-            return nullptr;
-    }
-
-    return nullptr;
-}
-
-/** The command's fields after its name, as one number. */
-long getValue (const ICommand& command)
-{
-    switch (static_cast<CommandType> (command.getType()))
-    {
-        case CommandType::HardwareRegistration:
-            return static_cast<const HardwareRegistrationCommand&> (command).id;
-        case CommandType::PluginRegistration:
-            return static_cast<const PluginRegistrationCommand&> (command).clientId;
-        case CommandType::AvailableHardware:
-            return static_cast<const AvailableHardwareCommand&> (command).state;
-        case CommandType::HardwareTarget:
-            return static_cast<const HardwareTargetCommand&> (command).success ? 1 : 0;
-        case CommandType::ConnectionToHardwareLost:
-            return static_cast<const ConnectionToHardwareLostCommand&> (command).reclaimed;
-        case CommandType::ControlChanged:
-        {
-            const auto& control = static_cast<const ControlChangedCommand&> (command);
-            return control.controlId * 65536L + control.value;
-        }
-    }
-
-    return -1;
-}
+using Bytes = std::vector<uint8_t>;
 
 void check (bool condition, const char* rule)
 {
     if (!condition)
     {
-        std::fprintf (stderr, "parseFrames broke a rule: %s\n", rule);
+        std::fprintf (stderr, "the frame decoder broke a rule: %s\n", rule);
         std::abort();
     }
 }
 
-bool isSame (const ICommand& a, const ICommand& b)
+/** One line per command, to compare batches. */
+std::string describe (const ICommand& command)
 {
-    const auto* nameA = getName (a);
-    const auto* nameB = getName (b);
-    return a.getType() == b.getType() && getValue (a) == getValue (b) &&
-           (nameA == nullptr ? nameB == nullptr : nameB != nullptr && *nameA == *nameB);
+    const auto named = [] (const char* tag, const std::string& name, long value)
+    {
+        return std::string (tag) + " '" + name + "' " + std::to_string (value);
+    };
+
+    switch (static_cast<CommandType> (command.getType()))
+    {
+        case CommandType::HardwareRegistration:
+        {
+            const auto& c = static_cast<const HardwareRegistrationCommand&> (command);
+            return named ("REGX", c.name, c.id);
+        }
+        case CommandType::PluginRegistration:
+        {
+            const auto& c = static_cast<const PluginRegistrationCommand&> (command);
+            return named ("PLUG", c.name, c.clientId);
+        }
+        case CommandType::AvailableHardware:
+        {
+            const auto& c = static_cast<const AvailableHardwareCommand&> (command);
+            return named ("AHWL", c.name, c.state);
+        }
+        case CommandType::HardwareTarget:
+        {
+            const auto& c = static_cast<const HardwareTargetCommand&> (command);
+            return named ("HATG", c.name, c.success ? 1 : 0);
+        }
+        case CommandType::ConnectionToHardwareLost:
+        {
+            const auto& c = static_cast<const ConnectionToHardwareLostCommand&> (command);
+            return named ("CTHL", c.name, c.reclaimed);
+        }
+        case CommandType::ControlChanged:
+        {
+            const auto& c = static_cast<const ControlChangedCommand&> (command);
+            return "CTRL " + std::to_string (c.controlId) + "=" + std::to_string (c.value);
+        }
+    }
+
+    return "unknown";
 }
 
-CommandBatch parse (const std::vector<uint8_t>& block)
+std::vector<std::string> describe (const CommandBatch& commands)
 {
-    CommandBatch commands;
-    parseFrames (block.data(), static_cast<uint16_t> (std::min<size_t> (block.size(), 65535)), commands);
-    return commands;
+    std::vector<std::string> lines;
+
+    for (const auto& command : commands)
+        lines.push_back (describe (*command));
+
+    return lines;
 }
+
+/** Reads the input a byte at a time, as zeros once it is used up. */
+class Input
+{
+public:
+    Input (const uint8_t* dataToUse, size_t sizeToUse)
+        : data (dataToUse),
+          size (sizeToUse)
+    {
+    }
+
+    bool isExhausted() const { return position >= size; }
+    uint8_t next() { return position < size ? data[position++] : 0; }
+
+private:
+    const uint8_t* data;
+    size_t size;
+    size_t position = 0;
+};
+
+/** Feeds the stream in pieces of 1 to 1024 bytes whose sizes the input chooses. */
+std::vector<std::string> feedInPieces (const Bytes& stream, Input sizes)
+{
+    FrameReassembler reassembler;
+    CommandBatch commands;
+
+    for (size_t position = 0; position < stream.size();)
+    {
+        const auto piece = std::min (stream.size() - position, size_t (1 + sizes.next() * 4));
+        reassembler.feed (stream.data() + position, piece, commands);
+        position += piece;
+    }
+
+    return describe (commands);
+}
+
+std::vector<std::string> feedWhole (const Bytes& stream)
+{
+    FrameReassembler reassembler;
+    CommandBatch commands;
+    reassembler.feed (stream.data(), stream.size(), commands);
+    return describe (commands);
+}
+
+std::vector<std::string> feedBytewise (const Bytes& stream)
+{
+    FrameReassembler reassembler;
+    CommandBatch commands;
+
+    for (const auto byte : stream)
+        reassembler.feed (&byte, 1, commands);
+
+    return describe (commands);
+}
+
+void checkNames (const CommandBatch& commands)
+{
+    for (const auto& line : describe (commands))
+    {
+        const auto open = line.find ('\'');
+        const auto close = line.rfind ('\'');
+        check (open == std::string::npos || (close - open - 1 <= 64), "names are at most 64 bytes");
+        check (line.find ('\0') == std::string::npos, "names hold no zero byte");
+    }
+}
+
+//==============================================================================
+/** A session of well-formed frames, with garbage between them, built from a recipe. */
+class Session
+{
+public:
+    explicit Session (Input recipe)
+    {
+        for (int i = 0; i < 64 && !recipe.isExhausted(); ++i)
+            addStep (recipe);
+    }
+
+    Bytes stream;
+    std::vector<std::string> commands;
+
+private:
+    void addStep (Input& recipe)
+    {
+        const auto kind = recipe.next() % 8;
+
+        if (kind == 0)
+            addNamed ("PLUG", recipe, 2);
+        else if (kind == 1)
+            addNamed ("AHWL", recipe, 1);
+        else if (kind == 2)
+            addNamed ("HATG", recipe, 1);
+        else if (kind == 3)
+            addNamed ("CTHL", recipe, 1);
+        else if (kind == 4)
+            addNamed ("REGX", recipe, 2);
+        else if (kind == 5)
+            addFrame ({ subMessage ("PING", {}) });
+        else if (kind == 6)
+            addControls (recipe);
+        else
+            addGarbage (recipe);
+    }
+
+    void addNamed (const char* tag, Input& recipe, int trailingSize)
+    {
+        std::string name (recipe.next() % 65, ' ');
+
+        for (auto& character : name)
+            character = char ('a' + recipe.next() % 26);
+
+        Bytes payload { uint8_t (name.size()) };
+        payload.insert (payload.end(), name.begin(), name.end());
+        long value = 0;
+
+        for (int i = 0; i < trailingSize; ++i)
+        {
+            payload.push_back (recipe.next());
+            value |= long (payload.back()) << (8 * i);
+        }
+
+        if (std::string (tag) == "HATG")
+            value = value != 0 ? 1 : 0;
+
+        addFrame ({ subMessage (tag, payload) });
+        commands.push_back (std::string (tag) + " '" + name + "' " + std::to_string (value));
+    }
+
+    void addControls (Input& recipe)
+    {
+        std::vector<Bytes> controls (1 + recipe.next() % 23);
+
+        for (auto& control : controls)
+        {
+            const auto id = recipe.next();
+            const auto value = uint16_t (recipe.next() | (recipe.next() << 8));
+            control = subMessage ("CTRL", { id, uint8_t (value & 0xFF), uint8_t (value >> 8) });
+            commands.push_back ("CTRL " + std::to_string (id) + "=" + std::to_string (value));
+        }
+
+        addFrame (controls);
+    }
+
+    /** Groups of four bytes, none of which is the magic's first: a read that begins inside
+        garbage is never taken for one that begins with a frame. */
+    void addGarbage (Input& recipe)
+    {
+        for (int i = 4 * (1 + recipe.next() % 4); i > 0; --i)
+            stream.push_back (uint8_t (recipe.next() | 0x80));
+    }
+
+    static Bytes subMessage (const char* tag, const Bytes& payload)
+    {
+        const auto length = 7 + payload.size();
+        Bytes bytes { uint8_t (length & 0xFF),
+                      uint8_t (length >> 8),
+                      uint8_t (tag[0]),
+                      uint8_t (tag[1]),
+                      uint8_t (tag[2]),
+                      uint8_t (tag[3]),
+                      1 };
+        bytes.insert (bytes.end(), payload.begin(), payload.end());
+        return bytes;
+    }
+
+    void addFrame (const std::vector<Bytes>& subMessages)
+    {
+        Bytes body;
+
+        for (const auto& subMessage : subMessages)
+            body.insert (body.end(), subMessage.begin(), subMessage.end());
+
+        const Bytes header {
+            0x23, 0x3D, 1, uint8_t (body.size() & 0xFF), uint8_t (body.size() >> 8), uint8_t (subMessages.size())
+        };
+        stream.insert (stream.end(), header.begin(), header.end());
+        stream.insert (stream.end(), 12, 0);
+        stream.insert (stream.end(), body.begin(), body.end());
+    }
+};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -94,23 +272,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
 
     // An exactly sized copy, so that the sanitiser sees any read past the end of the input.
-    const std::vector<uint8_t> read (data, data + size);
-    const auto commands = parse (read);
+    const Bytes received (data, data + size);
+    CommandBatch whole;
+    parseFrames (received.data(), static_cast<uint16_t> (received.size()), whole);
+    checkNames (whole);
+    feedInPieces (received, Input (data, size));
 
-    for (const auto& command : commands)
-    {
-        const auto* name = getName (*command);
-        check (name == nullptr || (name->size() <= 64 && name->find ('\0') == std::string::npos),
-               "names are at most 64 bytes, without zero bytes");
-    }
-
-    auto buffer = read;
-    buffer.resize (1024, 0);
-    const auto fromBuffer = parse (buffer);
-
-    check (fromBuffer.size() == commands.size() &&
-               std::equal (commands.begin(), commands.end(), fromBuffer.begin(),
-                           [] (const auto& a, const auto& b) { return isSame (*a, *b); }),
-           "a read decodes as its bytes followed by zeros up to 1024, or as its first 1024 bytes");
+    const Session session (Input (data, size));
+    check (feedWhole (session.stream) == session.commands, "a session fed whole decodes");
+    check (feedBytewise (session.stream) == session.commands, "a session fed a byte at a time decodes");
+    check (feedInPieces (session.stream, Input (data, size)) == session.commands, "a session fed in pieces decodes");
     return 0;
 }

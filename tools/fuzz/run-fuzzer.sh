@@ -18,7 +18,8 @@ fi
 
 mkdir -p "$build/corpus"
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$root" "$root/tools/fuzz/ParseFramesFuzzer.cpp" "$root/hub/FrameParser.cpp" -o "$fuzzer"
+    -I"$root" "$root/tools/fuzz/ParseFramesFuzzer.cpp" "$root/hub/FrameParser.cpp" \
+    "$root/hub/FrameReassembler.cpp" -o "$fuzzer"
 
 "$fuzzer" -max_total_time="$seconds" -max_len=2048 -print_final_stats=1 -artifact_prefix="$build/" \
     "$build/corpus" "$root/tools/fuzz/corpus"

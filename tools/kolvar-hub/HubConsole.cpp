@@ -18,7 +18,7 @@ const char* HubConsole::getHelpText()
            "  list                          units, their holders and their 22 control values\n"
            "  clients                       connected clients\n"
            "  set UNIT CONTROL VALUE        move a control on a unit (sent to its holder)\n"
-           "  disconnect UNIT               unplug a unit (its holder gets CTHL 0)\n"
+           "  disconnect UNIT               unplug a unit (its holder gets CTHL 0, others AHWL 0xFF)\n"
            "  reconnect UNIT                plug it in again (everyone gets AHWL 1)\n"
            "  remove UNIT                   remove a unit (everyone gets AHWL 0xFF)\n"
            "  add NAME                      add a unit\n"

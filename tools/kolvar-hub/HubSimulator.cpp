@@ -2,10 +2,9 @@
 
 #include "HubFrameBuilder.h"
 #include "MeterModel.h"
+#include "hub/HubSocket.h"
 
 #include <Poco/Net/NetException.h>
-
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,12 +18,6 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t maxConnections = 256;
 constexpr auto idlePollTimeout = std::chrono::milliseconds (100);
 constexpr long sendTimeoutSeconds = 2;
-
-#ifdef MSG_NOSIGNAL
-constexpr int sendFlags = MSG_NOSIGNAL;
-#else
-constexpr int sendFlags = 0;
-#endif
 
 std::string timestamp()
 {
@@ -44,7 +37,8 @@ void sendAll (Poco::Net::StreamSocket& socket, const std::vector<uint8_t>& bytes
 
     while (sent < bytes.size())
     {
-        const auto result = socket.sendBytes (bytes.data() + sent, static_cast<int> (bytes.size() - sent), sendFlags);
+        const auto result =
+            socket.sendBytes (bytes.data() + sent, static_cast<int> (bytes.size() - sent), HubSocket::sendFlags);
 
         if (result <= 0)
             throw Poco::Net::NetException ("send made no progress");
@@ -178,15 +172,18 @@ bool HubSimulator::disconnectUnit (const std::string& unitName)
         return false;
 
     unit->connected = false;
+    const auto holderId = unit->holder;
 
-    if (auto* holder = findConnection (unit->holder))
+    if (auto* holder = findConnection (holderId))
     {
         HubFrameBuilder frame;
         send (*holder, frame.addConnectionLost (unitName, HubProtocol::unitWentAway));
         holder->info.heldUnit.clear();
     }
 
+    // The holder keeps the unit selected, to claim it again once it is back.
     unit->holder = 0;
+    announce (unitName, HubProtocol::unitRemoved, holderId);
     notifyChange();
     return true;
 }
@@ -238,6 +235,15 @@ bool HubSimulator::addUnit (const std::string& unitName)
     announce (unitName, HubProtocol::unitAvailable);
     notifyChange();
     return true;
+}
+
+void HubSimulator::setReading (bool shouldRead)
+{
+    std::unique_lock<std::mutex> lock (stateLock);
+    readingWanted = shouldRead;
+
+    if (thread.joinable())
+        changed.wait (lock, [&] { return clientsPolled == shouldRead; });
 }
 
 void HubSimulator::dropAllConnections()
@@ -368,6 +374,8 @@ void HubSimulator::serve()
 
 void HubSimulator::servePass()
 {
+    applyReading();
+
     for (const auto& [socket, mode] : pollSet.poll (getPollTimeout()))
     {
         if (socket == server)
@@ -387,6 +395,26 @@ void HubSimulator::servePass()
     sendMeterReadingsWhenDue();
 }
 
+void HubSimulator::applyReading()
+{
+    const std::lock_guard<std::mutex> lock (stateLock);
+
+    if (clientsPolled == readingWanted)
+        return;
+
+    for (const auto& connection : connections)
+    {
+        if (readingWanted)
+            pollSet.add (connection->socket, Poco::Net::PollSet::POLL_READ);
+        else
+            pollSet.remove (connection->socket);
+    }
+
+    clientsPolled = readingWanted;
+    trace (clientsPolled ? "reading again" : "not reading");
+    notifyChange();
+}
+
 Poco::Timespan HubSimulator::getPollTimeout() const
 {
     auto timeout = std::chrono::duration_cast<std::chrono::microseconds> (idlePollTimeout);
@@ -402,6 +430,7 @@ void HubSimulator::acceptConnection()
 {
     Poco::Net::SocketAddress address;
     auto socket = server.acceptConnection (address);
+    const auto acceptedAt = Clock::now();
 
     const std::lock_guard<std::mutex> lock (stateLock);
 
@@ -417,8 +446,12 @@ void HubSimulator::acceptConnection()
     auto connection = std::make_unique<Connection>();
     connection->info.id = ++lastClientId;
     connection->info.address = address.toString();
+    connection->info.connectedAt = acceptedAt;
     connection->socket = socket;
-    pollSet.add (socket, Poco::Net::PollSet::POLL_READ);
+
+    if (clientsPolled)
+        pollSet.add (socket, Poco::Net::PollSet::POLL_READ);
+
     trace ("client " + std::to_string (lastClientId) + " connected from " + connection->info.address);
 
     connections.push_back (std::move (connection));
@@ -479,7 +512,10 @@ void HubSimulator::removeConnection (Connection& connection)
     const std::lock_guard<std::mutex> lock (stateLock);
     trace ("client " + std::to_string (connection.info.id) + " disconnected");
     releaseUnitOf (connection);
-    pollSet.remove (connection.socket);
+
+    if (clientsPolled)
+        pollSet.remove (connection.socket);
+
     connection.socket.close();
 
     connections.erase (
@@ -493,7 +529,9 @@ void HubSimulator::closeAllConnections()
 
     for (auto& connection : connections)
     {
-        pollSet.remove (connection->socket);
+        if (clientsPolled)
+            pollSet.remove (connection->socket);
+
         connection->socket.close();
     }
 

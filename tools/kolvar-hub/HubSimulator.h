@@ -29,7 +29,9 @@ class HubFrameBuilder;
     units are refused. The holder's "CTRL" values are kept per unit, and while a unit is held
     its gain-reduction reading goes to the holder as control 22. Units can be moved, unplugged,
     plugged in again, removed and added through the methods below, as a person at the hardware
-    would; every change of availability is announced to all registered clients.
+    would; every change of availability is announced to all registered clients: the holder of a
+    unit that goes away learns it from "CTHL" 0, everyone else from "AHWL" (0xFF for a unit
+    that is gone, unplugged or removed, and 1 when it is back).
 
     One thread serves all connections; the methods may be called from any thread.
 */
@@ -67,6 +69,7 @@ public:
         std::string heldUnit;
         size_t framesReceived = 0;
         size_t bytesSkipped = 0;
+        std::chrono::steady_clock::time_point connectedAt; // when the hub accepted the connection
     };
 
     /** Receives trace lines, on the hub's threads. */
@@ -96,7 +99,8 @@ public:
 
     /** A control moved on the unit: stored, and sent to the holder. False for an unknown unit or id. */
     bool moveControl (const std::string& unitName, int controlId, uint16_t value);
-    /** Unplugs a unit: its holder gets "CTHL" 0 and loses it; claims are refused until reconnected. */
+    /** Unplugs a unit: its holder gets "CTHL" 0 and loses it, everyone else "AHWL" 0xFF; claims
+        are refused until reconnected. */
     bool disconnectUnit (const std::string& unitName);
     /** Plugs an unplugged unit in again and lists it as free to everyone. */
     bool reconnectUnit (const std::string& unitName);
@@ -106,6 +110,9 @@ public:
     bool addUnit (const std::string& unitName);
     /** Closes every client connection; units held by them become free. */
     void dropAllConnections();
+    /** Stops reading from the clients, as a hub that hangs would, or starts again; what they
+        send piles up meanwhile. Returns once the serving thread has taken it in. */
+    void setReading (bool shouldRead);
 
     /** Waits until the condition, checked after each change of units or clients, holds. */
     bool waitUntil (const std::function<bool()>& condition, Milliseconds timeout) const;
@@ -133,6 +140,7 @@ private:
     static Unit makeUnit (const std::string& name);
     void serve();
     void servePass();
+    void applyReading();
     Poco::Timespan getPollTimeout() const;
     void acceptConnection();
     void readFrom (Connection& connection);
@@ -173,4 +181,6 @@ private:
     std::vector<Unit> units;
     std::vector<std::unique_ptr<Connection>> connections;
     int lastClientId = 0;
+    bool readingWanted = true;
+    bool clientsPolled = true; // whether the serving thread reads the clients' sockets
 };

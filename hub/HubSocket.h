@@ -1,0 +1,34 @@
+#pragma once
+
+#include "hub/HubLinkTimings.h"
+
+#include <Poco/Net/StreamSocket.h>
+
+#include <sys/socket.h>
+
+#include <cstddef>
+#include <cstdint>
+
+/** The socket of one connection to the hub, and the few things the link does with it. */
+namespace HubSocket
+{
+/** The flags of every write: a peer that went away must not raise SIGPIPE. */
+#ifdef MSG_NOSIGNAL
+inline constexpr int sendFlags = MSG_NOSIGNAL;
+#else
+inline constexpr int sendFlags = 0;
+#endif
+
+/** An IPv4 socket set up for the link: no delay, a 1 MB send buffer, and a connection that
+    fails once nothing could be delivered over it for the delivery time-out: a hub that stops
+    reading, or that vanished without closing the connection (a cable pulled). */
+Poco::Net::StreamSocket create (const HubLinkTimings& timings);
+
+/** Writes all bytes; returns how many went out before a write reported no progress. Throws
+    the socket's Poco exceptions. A peer that went away raises no SIGPIPE. */
+size_t sendAll (Poco::Net::StreamSocket& socket, const uint8_t* data, size_t size);
+
+/** Shuts the connection down, which ends a read or write blocked in another thread; a socket
+    that is not connected, or down already, is left as it is. */
+void shutDown (Poco::Net::StreamSocket& socket) noexcept;
+} // namespace HubSocket
