@@ -89,6 +89,10 @@ void MasterCommunicator::stopThreads()
     receiveActivity.wait();
     sendActivity.wait();
 
+    // An activity reports itself stopped just before it signals that it is done: joining the
+    // pool waits for that last step, so a restart or the destructor never races with it.
+    threadPool.joinAll();
+
     const Poco::FastMutex::ScopedLock lock (socketLock);
     socket = Poco::Net::StreamSocket();
 }

@@ -50,6 +50,9 @@ public:
     std::string getSelectedName() const;
     std::map<std::string, uint8_t> getAvailable() const;
 
+    /** Any thread: whether the hub has granted this instance the selected unit. */
+    bool isHolding() const noexcept { return holdingHardware; }
+
     /** Message thread, while opening an editor: the count of changes shown in editors so far,
         and the state to build the editor with. */
     uint32_t getNumChanges() const noexcept { return numChanges.load(); }

@@ -246,7 +246,7 @@ void KolvarControlAudioProcessor::connectionStateChanged (const int& state)
 void KolvarControlAudioProcessor::controlsDropped()
 {
     // The held unit missed some of this instance's values: it gets all of them again.
-    if (holdingHardware && !shuttingDown)
+    if (hardwareClaim.isHolding() && !shuttingDown)
         sendAllControls();
 }
 
