@@ -66,7 +66,7 @@ void KolvarControlAudioProcessor::startStandaloneSession()
     juce::MessageManager::callAsync (
         [weakThis = juce::WeakReference<KolvarControlAudioProcessor> (this)]
         {
-            if (weakThis != nullptr && !weakThis->isHubLinkStarted())
+            if (weakThis != nullptr && !weakThis->stateRestored)
                 weakThis->setStateInformation (nullptr, 0);
         });
 }
@@ -120,6 +120,10 @@ bool KolvarControlAudioProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* KolvarControlAudioProcessor::createEditor()
 {
+    // Some hosts ask for the state only when the session is saved: a user who inserts the
+    // plug-in and opens its window must not wait until then for the hub.
+    startHubLinkIfNeeded();
+
     std::map<std::string, uint8_t> hardware;
     std::string target;
     {
@@ -165,6 +169,7 @@ void KolvarControlAudioProcessor::getStateInformation (juce::MemoryBlock& destDa
 
 void KolvarControlAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    stateRestored = true;
     StateBlobReader reader (data, (size_t) juce::jmax (0, sizeInBytes));
     const auto tree = reader.readValueTree();
 

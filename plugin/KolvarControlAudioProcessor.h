@@ -123,6 +123,7 @@ private:
     std::atomic<bool> shuttingDown { false };
     std::atomic<bool> presetLoading { false };
     std::atomic<bool> presetModified { false };
+    std::atomic<bool> stateRestored { false }; // the host has handed back a state
     juce::Value hubAddressValue;
     std::unique_ptr<PvnPresetHandler> presetHandler;
     HubConnection hubConnection;
