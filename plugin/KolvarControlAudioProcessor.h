@@ -1,6 +1,5 @@
 #pragma once
 
-#include "controls/PanelImagePreloader.h"
 #include "editor/EditorChangeListener.h"
 #include "hub/HubConnection.h"
 #include "hub/PvnCommunicationMessageHandler.h"
@@ -138,7 +137,6 @@ private:
     juce::CriticalSection presetLock;  // presetValues, modifiedParameterIds, currentPresetName
     juce::CriticalSection hubLinkLock; // starting, stopping and restarting hubConnection
     juce::AudioProcessorValueTreeState parameters;
-    std::shared_ptr<PanelImagePreloader> imagePreloader = PanelImagePreloader::acquire();
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KolvarControlAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KolvarControlAudioProcessor)
