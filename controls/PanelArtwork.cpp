@@ -4,6 +4,9 @@
 #include "editor/EditorSize.h"
 
 #include <cstring>
+#include <future>
+#include <map>
+#include <mutex>
 
 namespace
 {
@@ -11,6 +14,46 @@ const char* findResource (const juce::String& name, int& size)
 {
     size = 0;
     return BinaryData::getNamedResource (name.toRawUTF8(), size);
+}
+
+/** Pictures being decoded now, by the address of their data: a thread that wants one of them
+    waits for it instead of decoding it a second time. */
+class PicturesInDecoding
+{
+public:
+    juce::Image decodeOnce (const char* data, int size)
+    {
+        std::promise<juce::Image> decoded;
+        std::shared_future<juce::Image> decodedElsewhere;
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            const auto [entry, added] = pending.try_emplace (data, decoded.get_future().share());
+
+            if (!added)
+                decodedElsewhere = entry->second;
+        }
+
+        if (decodedElsewhere.valid())
+            return decodedElsewhere.get();
+
+        // The cache decodes it, unless it already holds it.
+        const auto image = juce::ImageCache::getFromMemory (data, size);
+        decoded.set_value (image);
+
+        const std::lock_guard<std::mutex> guard (lock);
+        pending.erase (data);
+        return image;
+    }
+
+private:
+    std::mutex lock;
+    std::map<const char*, std::shared_future<juce::Image>> pending;
+};
+
+PicturesInDecoding& getPicturesInDecoding()
+{
+    static PicturesInDecoding pictures;
+    return pictures;
 }
 } // namespace
 
@@ -60,7 +103,21 @@ juce::Image PanelArtwork::load (const juce::String& fullSizeName, int setPercent
 {
     int size = 0;
     const auto* data = findResource (getResourceName (fullSizeName, setPercent), size);
-    return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+    return data != nullptr ? getPicturesInDecoding().decodeOnce (data, size) : juce::Image();
+}
+
+const juce::StringArray& PanelArtwork::getPanelPictureNames()
+{
+    static const juce::StringArray names { "knob18_png",           "loadingdoublering512_png",
+                                           "background_png",       "knob18gain_png",
+                                           "knob18mkp_png",        "knob158_png",
+                                           "knob156_png",          "knob154_png",
+                                           "buttonbig_03on_png",   "buttonbig_01off_png",
+                                           "buttonbig_02down_png", "button_04onblue_png",
+                                           "button_03on_png",      "button_01off_png",
+                                           "button_02down_png",    "led_ON_png",
+                                           "led_ON_blue_png",      "led_OFF_png" };
+    return names;
 }
 
 juce::Rectangle<int> PanelArtwork::getPictureBounds (const juce::String& fullSizeName, int setPercent)

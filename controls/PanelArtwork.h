@@ -11,7 +11,9 @@
     add their size to the name ("knob18_100_png").
 
     Pictures are decoded on first use and shared through the image cache, so every window of a
-    size shares one copy. Message thread. */
+    size shares one copy. Pictures may be loaded from any thread: one that is being decoded is
+    decoded once, and every thread that wants it waits for it. The rest belongs to the message
+    thread. */
 class PanelArtwork
 {
 public:
@@ -36,8 +38,11 @@ public:
     /** The resource name of a picture in a set, from its full-size name. */
     static juce::String getResourceName (const juce::String& fullSizeName, int setPercent);
 
-    /** A picture of a set; invalid when the set has no such picture. */
+    /** A picture of a set; invalid when the set has no such picture. Any thread. */
     static juce::Image load (const juce::String& fullSizeName, int setPercent);
+
+    /** The full-size names of the pictures the panel draws, the largest first. */
+    static const juce::StringArray& getPanelPictureNames();
 
     /** The pixel size of a picture of a set, read from its file without decoding it; empty
         when the set has no such picture. */

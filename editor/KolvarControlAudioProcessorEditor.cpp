@@ -30,6 +30,18 @@ std::vector<std::unique_ptr<PvnRotarySlider>> makeKnobs (juce::LookAndFeel& look
     return knobs;
 }
 
+/** Starts decoding the pictures the editor will draw first; the spinner only when the waiting
+    overlay will show. */
+std::unique_ptr<ArtworkPrefetch> prefetchArtwork (int artworkSet, bool overlayShows)
+{
+    auto names = PanelArtwork::getPanelPictureNames();
+
+    if (!overlayShows)
+        names.removeString ("loadingdoublering512_png");
+
+    return std::make_unique<ArtworkPrefetch> (artworkSet, std::move (names));
+}
+
 std::vector<std::unique_ptr<PvnToggleButton>> makeButtons()
 {
     std::vector<std::unique_ptr<PvnToggleButton>> buttons;
@@ -75,6 +87,7 @@ KolvarControlAudioProcessorEditor::KolvarControlAudioProcessorEditor (
       changeListener (listener),
       parameters (parameterTree),
       artworkSet (PanelArtwork::chooseSet ((float) width * PanelArtwork::getPhysicalScale (this))),
+      prefetch (prefetchArtwork (artworkSet, !hubConnected || target.empty())),
       knobs (makeKnobs (lookAndFeel, artworkSet)),
       buttons (makeButtons()),
       tooltipWindow (this),
@@ -119,6 +132,7 @@ void KolvarControlAudioProcessorEditor::useArtworkSet (int setPercent)
         return;
 
     artworkSet = setPercent;
+    prefetch.reset();
     loadPictures();
 
     for (auto& knob : knobs)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ArtworkPrefetch.h"
 #include "controls/KolvarGainMeter.h"
 #include "controls/PvnDropDownBox.h"
 #include "controls/PvnLookAndFeel.h"
@@ -118,6 +119,7 @@ private:
     juce::AudioProcessorValueTreeState& parameters;
     PvnLookAndFeel lookAndFeel;
     int artworkSet;
+    std::unique_ptr<ArtworkPrefetch> prefetch; // decodes the set while the editor is built and first drawn
 
     // The pictures come before the controls that draw them, so that they outlive them.
     PanelPictures pictures;
