@@ -31,9 +31,13 @@ std::vector<std::unique_ptr<PvnRotarySlider>> makeKnobs (juce::LookAndFeel& look
 }
 
 /** Starts decoding the pictures the editor will draw first; the spinner only when the waiting
-    overlay will show. */
+    overlay will show. The full-size set is decoded where it is needed: its decoding buffers,
+    left in the heap of a second thread, would add some 6 MiB to the process. */
 std::unique_ptr<ArtworkPrefetch> prefetchArtwork (int artworkSet, bool overlayShows)
 {
+    if (artworkSet == PanelArtwork::fullSizeSet)
+        return {};
+
     auto names = PanelArtwork::getPanelPictureNames();
 
     if (!overlayShows)
