@@ -6,7 +6,7 @@ PvnRotarySlider::PvnRotarySlider (KnobType knobType, juce::uint8 controlId, juce
                                   ValueDisplay valueDisplay)
     : PvnRotarySlider (knobType, controlId, lookAndFeelToUse, std::move (valueDisplay), juce::Image())
 {
-    useArtworkSet (PanelArtwork::chooseSetForChosenSize());
+    artworkSet = PanelArtwork::chooseSetForChosenSize();
 }
 
 PvnRotarySlider::PvnRotarySlider (KnobType knobType, juce::uint8 controlId, juce::LookAndFeel* lookAndFeelToUse,
@@ -29,18 +29,17 @@ PvnRotarySlider::PvnRotarySlider (KnobType knobType, juce::uint8 controlId, juce
 
 void PvnRotarySlider::useArtworkSet (int setPercent)
 {
-    if (setPercent == artworkSet)
+    if (setPercent == artworkSet && filmstrip.isValid())
         return;
 
     artworkSet = setPercent;
-    filmstrip = {};
+    filmstrip = getGeometry().loadFilmstrip (setPercent);
     repaint();
 }
 
 const juce::Image& PvnRotarySlider::getFilmstrip() const
 {
-    // Decoded when first drawn, so that a knob whose window changes size before it shows
-    // decodes only the strip it shows.
+    // Unless its owner picks a set, the knob decodes its strip when it is first drawn.
     if (!filmstrip.isValid() && artworkSet != 0)
         filmstrip = getGeometry().loadFilmstrip (artworkSet);
 

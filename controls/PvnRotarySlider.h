@@ -15,14 +15,15 @@
 class PvnRotarySlider : public juce::Slider, public PvnIdControl
 {
 public:
-    /** A knob showing the filmstrip of its kind, in the picture set for the chosen window size. */
+    /** A knob showing the filmstrip of its kind, in the picture set for the chosen window size,
+        decoded when the knob is first drawn. */
     PvnRotarySlider (KnobType type, juce::uint8 id, juce::LookAndFeel* lookAndFeel, ValueDisplay display);
 
     /** A knob showing the given filmstrip (frames stacked vertically, as the kind's own strip). */
     PvnRotarySlider (KnobType type, juce::uint8 id, juce::LookAndFeel* lookAndFeel, ValueDisplay display,
                      juce::Image filmstrip);
 
-    /** Shows the filmstrip of its kind from another picture set (see PanelArtwork). */
+    /** Shows the filmstrip of its kind from a picture set (see PanelArtwork), decoded now. */
     void useArtworkSet (int setPercent);
 
     int getControlValue() const override;

@@ -16,16 +16,13 @@ const juce::String claimedSuffix (" (Claimed)");
 
 juce::String toText (const std::string& name) { return juce::String::fromUTF8 (name.data(), (int) name.size()); }
 
-std::vector<std::unique_ptr<PvnRotarySlider>> makeKnobs (juce::LookAndFeel& lookAndFeel, int artworkSet)
+std::vector<std::unique_ptr<PvnRotarySlider>> makeKnobs (juce::LookAndFeel& lookAndFeel)
 {
     std::vector<std::unique_ptr<PvnRotarySlider>> knobs;
 
     for (const auto& knob : PanelLayout::knobs())
-    {
         knobs.push_back (std::make_unique<PvnRotarySlider> (knob.type, (juce::uint8) knob.parameter, &lookAndFeel,
                                                             KnobDisplays::forParameter (knob.parameter)));
-        knobs.back()->useArtworkSet (artworkSet);
-    }
 
     return knobs;
 }
@@ -92,7 +89,7 @@ KolvarControlAudioProcessorEditor::KolvarControlAudioProcessorEditor (
       parameters (parameterTree),
       artworkSet (PanelArtwork::chooseSet ((float) width * PanelArtwork::getPhysicalScale (this))),
       prefetch (prefetchArtwork (artworkSet, !hubConnected || target.empty())),
-      knobs (makeKnobs (lookAndFeel, artworkSet)),
+      knobs (makeKnobs (lookAndFeel)),
       buttons (makeButtons()),
       tooltipWindow (this),
       presetBar (presetStore, EditorIcons::makeSaveIcon(), &lookAndFeel),
@@ -124,6 +121,10 @@ KolvarControlAudioProcessorEditor::~KolvarControlAudioProcessorEditor()
 
 void KolvarControlAudioProcessorEditor::loadPictures()
 {
+    // Called once every other member exists, so that the prefetch has had the time they took.
+    for (auto& knob : knobs)
+        knob->useArtworkSet (artworkSet);
+
     pictures.load (artworkSet);
     backgroundImage.setImage (pictures.getBackground(), juce::RectanglePlacement::stretchToFit);
     gainMeter.useArtworkSet (artworkSet);
@@ -138,10 +139,6 @@ void KolvarControlAudioProcessorEditor::useArtworkSet (int setPercent)
     artworkSet = setPercent;
     prefetch.reset();
     loadPictures();
-
-    for (auto& knob : knobs)
-        knob->useArtworkSet (setPercent);
-
     repaint();
 }
 
