@@ -1,6 +1,6 @@
 #include "controls/KnobGeometry.h"
 
-#include "BinaryData.h"
+#include "controls/PanelArtwork.h"
 
 #include <array>
 #include <cmath>
@@ -14,18 +14,12 @@ constexpr float largeFirst = 2.6179938f; // 150 degrees
 constexpr float largeSpacing = 0.34906587f;
 
 const std::array<KnobGeometry, 6> geometries { {
-    { KnobType::Small4, 4, 330, 310, 1.0f, 4, smallFirst, smallSpacing, 0.397f, 0.12f, BinaryData::knob154_png,
-      BinaryData::knob154_pngSize },
-    { KnobType::Small6, 6, 330, 310, 1.0f, 6, smallFirst, smallSpacing, 0.397f, 0.12f, BinaryData::knob156_png,
-      BinaryData::knob156_pngSize },
-    { KnobType::Small8, 8, 330, 310, 1.0f, 8, small8First, smallSpacing, 0.397f, 0.12f, BinaryData::knob158_png,
-      BinaryData::knob158_pngSize },
-    { KnobType::LargeMakeup, 13, 360, 360, 1.0f, 13, largeFirst, largeSpacing, 0.42f, 0.07f, BinaryData::knob18mkp_png,
-      BinaryData::knob18mkp_pngSize },
-    { KnobType::LargeGain, 13, 360, 360, 1.0f, 13, largeFirst, largeSpacing, 0.42f, 0.07f, BinaryData::knob18gain_png,
-      BinaryData::knob18gain_pngSize },
-    { KnobType::LargeFine, 128, 360, 360, 0.5f, 13, largeFirst, largeSpacing, 0.42f, 0.07f, BinaryData::knob18_png,
-      BinaryData::knob18_pngSize },
+    { KnobType::Small4, 4, 330, 310, 1.0f, 4, smallFirst, smallSpacing, 0.397f, 0.12f, "knob154_png" },
+    { KnobType::Small6, 6, 330, 310, 1.0f, 6, smallFirst, smallSpacing, 0.397f, 0.12f, "knob156_png" },
+    { KnobType::Small8, 8, 330, 310, 1.0f, 8, small8First, smallSpacing, 0.397f, 0.12f, "knob158_png" },
+    { KnobType::LargeMakeup, 13, 360, 360, 1.0f, 13, largeFirst, largeSpacing, 0.42f, 0.07f, "knob18mkp_png" },
+    { KnobType::LargeGain, 13, 360, 360, 1.0f, 13, largeFirst, largeSpacing, 0.42f, 0.07f, "knob18gain_png" },
+    { KnobType::LargeFine, 128, 360, 360, 0.5f, 13, largeFirst, largeSpacing, 0.42f, 0.07f, "knob18_png" },
 } };
 } // namespace
 
@@ -50,11 +44,11 @@ int KnobGeometry::getFrameForValue (double value) const noexcept
 
 float KnobGeometry::getDotAngle (int dotIndex) const noexcept { return (float) dotIndex * dotSpacing + firstDotAngle; }
 
-juce::Point<float> KnobGeometry::getStepPoint (int dotIndex, int stripWidth) const noexcept
+juce::Point<float> KnobGeometry::getStepPoint (int dotIndex) const noexcept
 {
     const auto angle = getDotAngle (dotIndex);
-    const auto aspect = (float) stripWidth / (float) frameHeight;
+    const auto aspect = (float) frameWidth / (float) frameHeight;
     return { std::cos (angle) * dotRadius + 0.5f, std::sin (angle) * dotRadius * aspect + 0.5f };
 }
 
-juce::Image KnobGeometry::loadFilmstrip() const { return juce::ImageCache::getFromMemory (imageData, imageDataSize); }
+juce::Image KnobGeometry::loadFilmstrip (int artworkSet) const { return PanelArtwork::load (pictureName, artworkSet); }

@@ -6,8 +6,9 @@
 
 /** The fixed geometry of one knob kind: its filmstrip, its frames and the step dots printed around it.
 
-    Angles are in radians, 0 pointing right and growing clockwise on screen. Dot positions are
-    normalised to the frame: (0.5, 0.5) is the centre of the knob. */
+    Sizes are those of the full-size artwork; the smaller picture sets scale the frames, not the
+    layout. Angles are in radians, 0 pointing right and growing clockwise on screen. Dot positions
+    are normalised to the frame: (0.5, 0.5) is the centre of the knob. */
 class KnobGeometry
 {
 public:
@@ -23,8 +24,7 @@ public:
     float dotSpacing;
     float dotRadius;
     float clickRadius;
-    const char* imageData;
-    int imageDataSize;
+    const char* pictureName; // full-size resource name of the filmstrip
 
     /** The highest knob value: frames / frame scale - 1 (3, 5, 7, 12, 12 or 255). */
     int getMaxValue() const noexcept;
@@ -37,9 +37,11 @@ public:
 
     float getDotAngle (int dotIndex) const noexcept;
 
-    /** The normalised centre of a step dot for a strip whose frames are stripWidth wide. */
-    juce::Point<float> getStepPoint (int dotIndex, int stripWidth) const noexcept;
+    /** The normalised centre of a step dot; the same in every picture set, whose frames keep
+        the printed ring where it is relative to the frame. */
+    juce::Point<float> getStepPoint (int dotIndex) const noexcept;
 
-    /** The knob's filmstrip, decoded once and shared through the image cache. */
-    juce::Image loadFilmstrip() const;
+    /** The knob's filmstrip in a picture set (see PanelArtwork), decoded once and shared through
+        the image cache. */
+    juce::Image loadFilmstrip (int artworkSet) const;
 };

@@ -1,6 +1,6 @@
 #include "controls/KolvarGainMeter.h"
 
-#include "BinaryData.h"
+#include "controls/PanelArtwork.h"
 
 namespace
 {
@@ -8,8 +8,6 @@ constexpr float designWidth = 181.0f;
 constexpr float designHeight = 119.0f;
 
 int thresholdFor (float k) { return (int) std::round (k * 87.0f * 310.0f / 158.5f); }
-
-juce::Image ledImage (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
 } // namespace
 
 const std::vector<KolvarGainMeter::LedSpot>& KolvarGainMeter::getLedSpots()
@@ -29,7 +27,25 @@ KolvarGainMeter::KolvarGainMeter (juce::AudioParameterBool* expanderModeParamete
     : ledSpots (getLedSpots()),
       expanderMode (expanderModeParameter)
 {
+    useArtworkSet (PanelArtwork::chooseSetForChosenSize());
     startTimer (2);
+}
+
+void KolvarGainMeter::useArtworkSet (int setPercent)
+{
+    if (setPercent == artworkSet)
+        return;
+
+    artworkSet = setPercent;
+    unlit = litRed = litBlue = {};
+    repaint();
+}
+
+void KolvarGainMeter::loadLedImages()
+{
+    unlit = PanelArtwork::load ("led_OFF_png", artworkSet);
+    litRed = PanelArtwork::load ("led_ON_png", artworkSet);
+    litBlue = PanelArtwork::load ("led_ON_blue_png", artworkSet);
 }
 
 KolvarGainMeter::~KolvarGainMeter()
@@ -102,10 +118,10 @@ void KolvarGainMeter::paint (juce::Graphics& g)
     const auto ledWidth = width * 0.08287293f;
     const auto ledHeight = height * 0.12605043f;
 
-    const auto blue = expanderMode != nullptr && expanderMode->get();
-    const auto unlit = ledImage (BinaryData::led_OFF_png, BinaryData::led_OFF_pngSize);
-    const auto lit = blue ? ledImage (BinaryData::led_ON_blue_png, BinaryData::led_ON_blue_pngSize)
-                          : ledImage (BinaryData::led_ON_png, BinaryData::led_ON_pngSize);
+    if (!unlit.isValid())
+        loadLedImages();
+
+    const auto& lit = expanderMode != nullptr && expanderMode->get() ? litBlue : litRed;
 
     for (const auto& spot : ledSpots)
     {

@@ -27,6 +27,9 @@ public:
     explicit KolvarGainMeter (juce::AudioParameterBool* expanderMode);
     ~KolvarGainMeter() override;
 
+    /** Draws the LEDs from another picture set (see PanelArtwork). Message thread. */
+    void useArtworkSet (int setPercent);
+
     /** Shows a new reading. Called from any thread (the hub's receiving thread). */
     void setLevel (int level);
 
@@ -41,6 +44,7 @@ private:
     void timerCallback() override;
     void handleAsyncUpdate() override;
     int advanceFall();
+    void loadLedImages();
 
     juce::CriticalSection lock;
     const std::vector<LedSpot>& ledSpots;
@@ -52,6 +56,8 @@ private:
     std::atomic<int> lastLevel { 0 };
     const juce::uint8 id = 22;
     juce::AudioParameterBool* expanderMode;
+    int artworkSet = 0;
+    juce::Image unlit, litRed, litBlue; // decoded when first drawn
     std::atomic<bool> destroying { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KolvarGainMeter)

@@ -1,10 +1,12 @@
 #include "controls/PvnRotarySlider.h"
 
+#include "controls/PanelArtwork.h"
+
 PvnRotarySlider::PvnRotarySlider (KnobType knobType, juce::uint8 controlId, juce::LookAndFeel* lookAndFeelToUse,
                                   ValueDisplay valueDisplay)
-    : PvnRotarySlider (knobType, controlId, lookAndFeelToUse, std::move (valueDisplay),
-                       KnobGeometry::of (knobType).loadFilmstrip())
+    : PvnRotarySlider (knobType, controlId, lookAndFeelToUse, std::move (valueDisplay), juce::Image())
 {
+    artworkSet = PanelArtwork::chooseSetForChosenSize();
 }
 
 PvnRotarySlider::PvnRotarySlider (KnobType knobType, juce::uint8 controlId, juce::LookAndFeel* lookAndFeelToUse,
@@ -22,7 +24,26 @@ PvnRotarySlider::PvnRotarySlider (KnobType knobType, juce::uint8 controlId, juce
     const auto& geometry = getGeometry();
 
     for (int i = 0; i < geometry.numDots; ++i)
-        stepPoints.push_back (geometry.getStepPoint (i, filmstrip.getWidth()));
+        stepPoints.push_back (geometry.getStepPoint (i));
+}
+
+void PvnRotarySlider::useArtworkSet (int setPercent)
+{
+    if (setPercent == artworkSet && filmstrip.isValid())
+        return;
+
+    artworkSet = setPercent;
+    filmstrip = getGeometry().loadFilmstrip (setPercent);
+    repaint();
+}
+
+const juce::Image& PvnRotarySlider::getFilmstrip() const
+{
+    // Unless its owner picks a set, the knob decodes its strip when it is first drawn.
+    if (!filmstrip.isValid() && artworkSet != 0)
+        filmstrip = getGeometry().loadFilmstrip (artworkSet);
+
+    return filmstrip;
 }
 
 int PvnRotarySlider::getControlValue() const { return (int) getValue(); }
@@ -68,7 +89,7 @@ int PvnRotarySlider::getFrameIndex() const noexcept { return getGeometry().getFr
 
 void PvnRotarySlider::drawFrame (juce::Graphics& g) const
 {
-    const auto frameHeight = getGeometry().frameHeight;
-    g.drawImage (filmstrip, 0, 0, getWidth(), getHeight(), 0, frameHeight * getFrameIndex(), filmstrip.getWidth(),
-                 frameHeight);
+    const auto& strip = getFilmstrip();
+    const auto frameHeight = strip.getHeight() / getGeometry().numFrames;
+    g.drawImage (strip, 0, 0, getWidth(), getHeight(), 0, frameHeight * getFrameIndex(), strip.getWidth(), frameHeight);
 }

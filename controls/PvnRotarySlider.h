@@ -15,12 +15,16 @@
 class PvnRotarySlider : public juce::Slider, public PvnIdControl
 {
 public:
-    /** A knob showing the filmstrip of its kind. */
+    /** A knob showing the filmstrip of its kind, in the picture set for the chosen window size,
+        decoded when the knob is first drawn. */
     PvnRotarySlider (KnobType type, juce::uint8 id, juce::LookAndFeel* lookAndFeel, ValueDisplay display);
 
     /** A knob showing the given filmstrip (frames stacked vertically, as the kind's own strip). */
     PvnRotarySlider (KnobType type, juce::uint8 id, juce::LookAndFeel* lookAndFeel, ValueDisplay display,
                      juce::Image filmstrip);
+
+    /** Shows the filmstrip of its kind from a picture set (see PanelArtwork), decoded now. */
+    void useArtworkSet (int setPercent);
 
     int getControlValue() const override;
     juce::String getValueText() const override;
@@ -30,7 +34,8 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
 
     const KnobGeometry& getGeometry() const noexcept { return KnobGeometry::of (type); }
-    const juce::Image& getFilmstrip() const noexcept { return filmstrip; }
+    /** The filmstrip shown, decoded when first needed; shared through the image cache. */
+    const juce::Image& getFilmstrip() const;
     const std::vector<juce::Point<float>>& getStepPoints() const noexcept { return stepPoints; }
 
     /** The filmstrip frame for the current value. */
@@ -45,7 +50,8 @@ private:
     KnobType type;
     juce::uint8 id;
     ValueDisplay display;
-    juce::Image filmstrip;
+    mutable juce::Image filmstrip;
+    int artworkSet = 0; // 0: a filmstrip given by the owner
     std::vector<juce::Point<float>> stepPoints;
     float clickRadius;
 

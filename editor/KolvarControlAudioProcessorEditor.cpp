@@ -1,6 +1,6 @@
 #include "editor/KolvarControlAudioProcessorEditor.h"
 
-#include "BinaryData.h"
+#include "controls/PanelArtwork.h"
 #include "editor/EditorIcons.h"
 #include "editor/EditorSize.h"
 #include "editor/KnobDisplays.h"
@@ -14,8 +14,6 @@ const juce::String waitingForHubText ("Waiting for Hub");
 const juce::String waitingForHardwareText ("Waiting for Hardware");
 const juce::String claimedSuffix (" (Claimed)");
 
-juce::Image loadPicture (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
-
 juce::String toText (const std::string& name) { return juce::String::fromUTF8 (name.data(), (int) name.size()); }
 
 std::vector<std::unique_ptr<PvnRotarySlider>> makeKnobs (juce::LookAndFeel& lookAndFeel)
@@ -27,6 +25,22 @@ std::vector<std::unique_ptr<PvnRotarySlider>> makeKnobs (juce::LookAndFeel& look
                                                             KnobDisplays::forParameter (knob.parameter)));
 
     return knobs;
+}
+
+/** Starts decoding the pictures the editor will draw first; the spinner only when the waiting
+    overlay will show. The full-size set is decoded where it is needed: its decoding buffers,
+    left in the heap of a second thread, would add some 6 MiB to the process. */
+std::unique_ptr<ArtworkPrefetch> prefetchArtwork (int artworkSet, bool overlayShows)
+{
+    if (artworkSet == PanelArtwork::fullSizeSet)
+        return {};
+
+    auto names = PanelArtwork::getPanelPictureNames();
+
+    if (!overlayShows)
+        names.removeString ("loadingdoublering512_png");
+
+    return std::make_unique<ArtworkPrefetch> (artworkSet, std::move (names));
 }
 
 std::vector<std::unique_ptr<PvnToggleButton>> makeButtons()
@@ -73,14 +87,8 @@ KolvarControlAudioProcessorEditor::KolvarControlAudioProcessorEditor (
     : juce::AudioProcessorEditor (owner),
       changeListener (listener),
       parameters (parameterTree),
-      background (loadPicture (BinaryData::background_png, BinaryData::background_pngSize)),
-      smallOff (loadPicture (BinaryData::button_01off_png, BinaryData::button_01off_pngSize)),
-      smallDown (loadPicture (BinaryData::button_02down_png, BinaryData::button_02down_pngSize)),
-      smallOn (loadPicture (BinaryData::button_03on_png, BinaryData::button_03on_pngSize)),
-      smallOnBlue (loadPicture (BinaryData::button_04onblue_png, BinaryData::button_04onblue_pngSize)),
-      bigOff (loadPicture (BinaryData::buttonbig_01off_png, BinaryData::buttonbig_01off_pngSize)),
-      bigDown (loadPicture (BinaryData::buttonbig_02down_png, BinaryData::buttonbig_02down_pngSize)),
-      bigOn (loadPicture (BinaryData::buttonbig_03on_png, BinaryData::buttonbig_03on_pngSize)),
+      artworkSet (PanelArtwork::chooseSet ((float) width * PanelArtwork::getPhysicalScale (this))),
+      prefetch (prefetchArtwork (artworkSet, !hubConnected || target.empty())),
       knobs (makeKnobs (lookAndFeel)),
       buttons (makeButtons()),
       tooltipWindow (this),
@@ -95,6 +103,7 @@ KolvarControlAudioProcessorEditor::KolvarControlAudioProcessorEditor (
       knobAttachments (makeAttachments<juce::AudioProcessorValueTreeState::SliderAttachment> (parameterTree, knobs)),
       buttonAttachments (makeAttachments<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameterTree, buttons))
 {
+    loadPictures();
     setUpPictures();
     setUpChildren();
     setSize (width, height);
@@ -110,10 +119,36 @@ KolvarControlAudioProcessorEditor::~KolvarControlAudioProcessorEditor()
     changeListener.editorClosing();
 }
 
+void KolvarControlAudioProcessorEditor::loadPictures()
+{
+    // Called once every other member exists, so that the prefetch has had the time they took.
+    for (auto& knob : knobs)
+        knob->useArtworkSet (artworkSet);
+
+    pictures.load (artworkSet);
+    backgroundImage.setImage (pictures.getBackground(), juce::RectanglePlacement::stretchToFit);
+    gainMeter.useArtworkSet (artworkSet);
+    loadingOverlay.useArtworkSet (artworkSet);
+}
+
+void KolvarControlAudioProcessorEditor::useArtworkSet (int setPercent)
+{
+    if (setPercent == artworkSet)
+        return;
+
+    artworkSet = setPercent;
+    prefetch.reset();
+    loadPictures();
+    repaint();
+}
+
+void KolvarControlAudioProcessorEditor::updateArtworkSet()
+{
+    useArtworkSet (PanelArtwork::chooseSet ((float) getWidth() * PanelArtwork::getPhysicalScale (this)));
+}
+
 void KolvarControlAudioProcessorEditor::setUpPictures()
 {
-    backgroundImage.setImage (background, juce::RectanglePlacement::stretchToFit);
-
     const auto icon = EditorIcons::makeSettingsIcon();
     settingsButton.setImages (icon.get());
     settingsButton.onClick = [this]
@@ -122,11 +157,7 @@ void KolvarControlAudioProcessorEditor::setUpPictures()
     };
 
     for (size_t i = 0; i < buttons.size(); ++i)
-    {
-        const auto& placement = PanelLayout::switches()[i];
-        const auto* onImage = placement.big ? &bigOn : placement.parameter == 5 ? &smallOnBlue : &smallOn;
-        buttons[i]->setImages (placement.big ? &bigOff : &smallOff, placement.big ? &bigDown : &smallDown, onImage);
-    }
+        pictures.giveTo (*buttons[i], PanelLayout::switches()[i]);
 }
 
 void KolvarControlAudioProcessorEditor::setUpChildren()
@@ -200,8 +231,17 @@ void KolvarControlAudioProcessorEditor::showInitialState (const std::map<std::st
 }
 
 //==============================================================================
+void KolvarControlAudioProcessorEditor::parentHierarchyChanged() { updateArtworkSet(); }
+
+void KolvarControlAudioProcessorEditor::setScaleFactor (float newScale)
+{
+    juce::AudioProcessorEditor::setScaleFactor (newScale);
+    updateArtworkSet();
+}
+
 void KolvarControlAudioProcessorEditor::resized()
 {
+    updateArtworkSet();
     PanelLayout::placePanel (backgroundImage, knobs, buttons, saturationSecondBox, gainMeter);
     PanelLayout::place (presetBar, PanelLayout::presetBar());
     PanelLayout::place (hardwareSelector, PanelLayout::hardwareSelector());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ArtworkPrefetch.h"
 #include "controls/KolvarGainMeter.h"
 #include "controls/PvnDropDownBox.h"
 #include "controls/PvnLookAndFeel.h"
@@ -7,6 +8,7 @@
 #include "controls/PvnToggleButton.h"
 #include "controls/PvnTooltipWindow.h"
 #include "editor/EditorChangeListener.h"
+#include "editor/PanelPictures.h"
 #include "editor/ProcessorChangeListener.h"
 #include "editor/PvnLoadingDialog.h"
 #include "editor/PvnPresetComponent.h"
@@ -63,7 +65,16 @@ public:
     ~KolvarControlAudioProcessorEditor() override;
 
     void resized() override;
+    void parentHierarchyChanged() override;
+    void setScaleFactor (float newScale) override;
     void comboBoxChanged (juce::ComboBox* box) override;
+
+    /** The picture set the panel is drawn from (see PanelArtwork). The editor picks the set for
+        the physical pixels it covers whenever its size, scale or display changes. */
+    int getArtworkSet() const noexcept { return artworkSet; }
+
+    /** Draws the panel from another picture set until the editor next picks one itself. */
+    void useArtworkSet (int setPercent);
 
     // Called from any thread while the processor holds its editor lock: each posts its work.
     void updateHardwareUnit (const std::string& name, uint8_t state) override;
@@ -93,6 +104,8 @@ private:
     void handleTargetResult (const std::string& name, bool success);
     void handleListReset (const std::string& target);
 
+    void loadPictures();
+    void updateArtworkSet();
     void setUpPictures();
     void setUpChildren();
     void showSettings();
@@ -105,9 +118,11 @@ private:
     EditorChangeListener& changeListener;
     juce::AudioProcessorValueTreeState& parameters;
     PvnLookAndFeel lookAndFeel;
+    int artworkSet;
+    std::unique_ptr<ArtworkPrefetch> prefetch; // decodes the set while the editor is built and first drawn
 
     // The pictures come before the controls that draw them, so that they outlive them.
-    juce::Image background, smallOff, smallDown, smallOn, smallOnBlue, bigOff, bigDown, bigOn;
+    PanelPictures pictures;
 
     std::vector<std::unique_ptr<PvnRotarySlider>> knobs;
     std::vector<std::unique_ptr<PvnToggleButton>> buttons;

@@ -1,52 +1,37 @@
 #include "editor/PvnLoadingDialog.h"
 
-#include "BinaryData.h"
+#include "controls/PanelArtwork.h"
 #include "editor/EditorSize.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
 const juce::Colour veil { 0xe6000000 };
 const juce::Colour foreground { 0xffd9d9d9 };
-
-/** The height a PNG file gives in its header, or -1 when the data is not a PNG. */
-int readPngHeight (const char* data, int size)
-{
-    const auto* bytes = reinterpret_cast<const juce::uint8*> (data);
-    const juce::uint8 signature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
-
-    if (size < 24 || std::memcmp (bytes, signature, sizeof (signature)) != 0 ||
-        std::memcmp (bytes + 12, "IHDR", 4) != 0)
-        return -1;
-
-    return (int) juce::ByteOrder::bigEndianInt (bytes + 20);
-}
-
-/** The spinner's height without decoding its 36 frames, which waits until the overlay is shown. */
-int getSpinnerHeight()
-{
-    const auto height = readPngHeight (BinaryData::loadingdoublering512_png, BinaryData::loadingdoublering512_pngSize);
-    return height >= 0 ? height : PvnLoadingDialog::getSpinner().getHeight();
-}
+constexpr const char* spinnerName = "loadingdoublering512_png";
 } // namespace
 
-PvnLoadingDialog::PvnLoadingDialog()
-    : lastFrameIndex (getSpinnerHeight() / frameSize - 1)
+PvnLoadingDialog::PvnLoadingDialog() { useArtworkSet (PanelArtwork::chooseSetForChosenSize()); }
+
+void PvnLoadingDialog::useArtworkSet (int setPercent)
 {
+    if (setPercent == artworkSet)
+        return;
+
+    // The frames are square and stacked from the top; they are counted without decoding them.
+    const auto bounds = PanelArtwork::getPictureBounds (spinnerName, setPercent);
+    artworkSet = setPercent;
+    lastFrameIndex = bounds.getWidth() > 0 ? bounds.getHeight() / bounds.getWidth() - 1 : 0;
+    frameIndex = juce::jmin (frameIndex, lastFrameIndex);
+    spinner = {};
+    repaint();
 }
 
 PvnLoadingDialog::~PvnLoadingDialog()
 {
     isClosing = true;
     stopTimer();
-}
-
-juce::Image PvnLoadingDialog::getSpinner()
-{
-    return juce::ImageCache::getFromMemory (BinaryData::loadingdoublering512_png,
-                                            BinaryData::loadingdoublering512_pngSize);
 }
 
 void PvnLoadingDialog::setStatusText (const juce::String& text)
@@ -60,6 +45,7 @@ void PvnLoadingDialog::hideOverlay()
 {
     setVisible (false);
     stopTimer();
+    spinner = {};
 }
 
 void PvnLoadingDialog::timerCallback()
@@ -88,7 +74,12 @@ void PvnLoadingDialog::paint (juce::Graphics& g)
     const auto dh = (int) (h * 128.0f / baseHeight);
     const auto cx = w * 30.0f / baseWidth + w * 0.5f;
     const auto cy = h * 0.4f;
-    g.drawImage (getSpinner(), (int) (cx - (float) dw * 0.5f), (int) (cy - (float) dw * 0.5f), dw, dh, 0,
+    // The spinner is decoded when the overlay first shows, not with the editor.
+    if (!spinner.isValid())
+        spinner = PanelArtwork::load (spinnerName, artworkSet);
+
+    const auto frameSize = spinner.getWidth();
+    g.drawImage (spinner, (int) (cx - (float) dw * 0.5f), (int) (cy - (float) dw * 0.5f), dw, dh, 0,
                  frameIndex * frameSize, frameSize, frameSize, false);
 
     const auto textHeight = w * 12.0f / baseWidth;

@@ -9,7 +9,6 @@ class PvnLoadingDialog : public juce::Component, private juce::Timer
 {
 public:
     static constexpr int framePeriodMs = 41;
-    static constexpr int frameSize = 512;
 
     PvnLoadingDialog();
     ~PvnLoadingDialog() override;
@@ -20,6 +19,9 @@ public:
     /** Hides the overlay and stops the spinner. */
     void hideOverlay();
 
+    /** Draws the spinner from another picture set (see PanelArtwork). */
+    void useArtworkSet (int setPercent);
+
     const juce::String& getStatusText() const noexcept { return statusText; }
     int getFrameIndex() const noexcept { return frameIndex; }
     int getLastFrameIndex() const noexcept { return lastFrameIndex; }
@@ -29,14 +31,13 @@ public:
     /** One spinner step: repaints and moves on to the next frame. */
     void timerCallback() override;
 
-    /** The spinner's 512 x 512 frames stacked from top to bottom, shared through the image cache. */
-    static juce::Image getSpinner();
-
 private:
     juce::String statusText;
     int frameIndex = 0;
-    int lastFrameIndex;
+    int lastFrameIndex = 0;
     bool isClosing = false;
+    int artworkSet = 0;
+    juce::Image spinner; // square frames stacked from the top; held only while the overlay shows
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PvnLoadingDialog)
 };

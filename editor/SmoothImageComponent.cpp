@@ -23,6 +23,10 @@ void SmoothImageComponent::paint (juce::Graphics& g)
 
 juce::Image SmoothImageComponent::getSharedCopy (const juce::Image& picture, int width, int height)
 {
+    // Cached under a second key, the picture itself would keep both entries, and so itself, alive.
+    if (picture.getWidth() <= width && picture.getHeight() <= height)
+        return picture;
+
     const auto key = (juce::String::toHexString ((juce::pointer_sized_int) picture.getPixelData()) + ":" +
                       juce::String (width) + "x" + juce::String (height))
                          .hashCode64();

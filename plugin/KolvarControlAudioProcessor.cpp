@@ -68,7 +68,7 @@ void KolvarControlAudioProcessor::startStandaloneSession()
     postedCalls.post (
         [] (KolvarControlAudioProcessor& processor)
         {
-            if (!processor.isHubLinkStarted())
+            if (!processor.stateRestored)
                 processor.setStateInformation (nullptr, 0);
         });
 }
@@ -123,6 +123,10 @@ bool KolvarControlAudioProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* KolvarControlAudioProcessor::createEditor()
 {
+    // Some hosts ask for the state only when the session is saved: a user who inserts the
+    // plug-in and opens its window must not wait until then for the hub.
+    startHubLinkIfNeeded();
+
     const auto changesBefore = hardwareClaim.getNumChanges();
     const auto state = hardwareClaim.takeSnapshot();
     const auto modified = presetTracker.isModified();
@@ -165,6 +169,7 @@ void KolvarControlAudioProcessor::getStateInformation (juce::MemoryBlock& destDa
 
 void KolvarControlAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    stateRestored = true;
     StateBlobReader reader (data, (size_t) juce::jmax (0, sizeInBytes));
     auto tree = reader.readValueTree();
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "controls/PanelImagePreloader.h"
 #include "editor/EditorChangeListener.h"
 #include "hub/HubConnection.h"
 #include "hub/PvnCommunicationMessageHandler.h"
@@ -126,6 +125,7 @@ private:
     juce::Uuid instanceUuid;
     std::atomic<bool> shuttingDown { false };
     std::atomic<bool> presetLoading { false };
+    std::atomic<bool> stateRestored { false }; // the host has handed back a state
     juce::Value hubAddressValue;
     std::unique_ptr<PvnPresetHandler> presetHandler;
     HubConnection hubConnection;
@@ -139,7 +139,6 @@ private:
     juce::CriticalSection hubLinkLock; // starting, stopping and restarting hubConnection
     juce::AudioProcessorValueTreeState parameters;
     std::array<juce::RangedAudioParameter*, KolvarParameterTable::numParameters> parameterList {};
-    std::shared_ptr<PanelImagePreloader> imagePreloader = PanelImagePreloader::acquire();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KolvarControlAudioProcessor)
 };

@@ -3,7 +3,8 @@
 # the Kolvar Control standalone app connected to it. The hub's console stays in this
 # terminal: type 'help' for its commands, e.g. 'set 1 21 200' moves the threshold of
 # Kolvar-001 as if turned on the hardware; 'quit' stops the hub and closes the app.
-# Without a display, the app runs on a virtual one and a screenshot is written instead.
+# Without a display, the app runs on a virtual one, picks Kolvar-001 itself, two knobs are turned
+# from the hub's console, and a screenshot of its window is written instead.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,6 +25,6 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 screenshot="$root/build/kolvar-control-screenshot.png"
-echo "run: no display found (DISPLAY is not set), so the app runs on a virtual display"
-echo "run: and a screenshot of the connected editor is written to $screenshot"
+echo "run: no display found (DISPLAY is not set), so the app runs on a virtual display, picks"
+echo "run: Kolvar-001, the hub turns two of its knobs, and a screenshot goes to $screenshot"
 xvfb-run -a -s "-screen 0 1600x600x24" bash "$root/tools/run-headless.sh" "$hub" "$app" "$screenshot"

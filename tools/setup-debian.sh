@@ -12,7 +12,7 @@ packages=(
     libxcomposite-dev libxrender-dev libgl-dev libglu1-mesa-dev
     fonts-dejavu-core fonts-liberation2 fonts-roboto-unhinted fonts-league-spartan
     lv2-dev liblilv-dev lilv-utils sordi jalv jackd2
-    xvfb xauth imagemagick
+    xvfb xauth x11-utils imagemagick optipng
     clang libclang-rt-14-dev
 )
 

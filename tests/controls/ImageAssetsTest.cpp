@@ -1,7 +1,7 @@
 #include "BinaryData.h"
 
 #include "controls/KnobGeometry.h"
-#include "controls/PanelImagePreloader.h"
+#include "controls/PanelArtwork.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,6 +38,7 @@ const Listed catalogue[] {
     { "led_ON_png", "led ON.png", 60, 60, true, 60 },
     { "led_ON_blue_png", "led ON blue.png", 60, 60, true, 60 },
     { "loadingdoublering512_png", "loading-double-ring-512.png", 512, 18432, true, 512 },
+    // Nothing draws the pictures from here on.
     { "dropdown_01normal_png", "dropdown_01-normal.png", 272, 48, false, 48 },
     { "dropdown_02hover_png", "dropdown_02-hover.png", 272, 48, false, 48 },
     { "dropdown_03open_png", "dropdown_03-open.png", 272, 48, false, 48 },
@@ -54,6 +55,12 @@ const Listed catalogue[] {
     { "icon_arrow_right_grey_small_png", "icon_arrow_right_grey_small.png", 76, 76, true, 76 },
 };
 
+/** The pictures the panel draws, which come in every set: the catalogue up to the spinner. */
+constexpr size_t numPanelPictures = 18;
+
+const KnobType allKnobTypes[] { KnobType::Small4,      KnobType::Small6,    KnobType::Small8,
+                                KnobType::LargeMakeup, KnobType::LargeGain, KnobType::LargeFine };
+
 bool isLitRed (juce::Colour c)
 {
     return c.getAlpha() > 200 && c.getRed() > 200 && c.getGreen() < 120 && c.getBlue() < 120;
@@ -62,8 +69,8 @@ bool isLitRed (juce::Colour c)
 /** The centre of the glowing dot of one frame, normalised to the frame; none when no dot glows. */
 std::optional<juce::Point<float>> litDotCentre (const juce::Image& strip, const KnobGeometry& geometry, int frame)
 {
-    const juce::Image::BitmapData pixels (strip, 0, frame * geometry.frameHeight, strip.getWidth(),
-                                          geometry.frameHeight);
+    const auto frameHeight = strip.getHeight() / geometry.numFrames;
+    const juce::Image::BitmapData pixels (strip, 0, frame * frameHeight, strip.getWidth(), frameHeight);
     juce::Point<double> sum;
     int count = 0;
 
@@ -97,7 +104,7 @@ int expectedLitDot (KnobType type, int frame)
 
 TEST (ImageAssets, EveryImageDecodesToItsListedGeometry)
 {
-    ASSERT_EQ (BinaryData::namedResourceListSize, 33);
+    ASSERT_EQ (BinaryData::namedResourceListSize, (int) (std::size (catalogue) + 1 + numPanelPictures * 4));
 
     for (const auto& listed : catalogue)
     {
@@ -115,6 +122,29 @@ TEST (ImageAssets, EveryImageDecodesToItsListedGeometry)
     }
 }
 
+TEST (ImageAssets, EverySetHoldsEveryPanelPictureWithAllItsFrames)
+{
+    for (const auto set : PanelArtwork::setPercents)
+    {
+        for (size_t i = 0; i < numPanelPictures; ++i)
+        {
+            const auto& fullSize = catalogue[i];
+            SCOPED_TRACE (PanelArtwork::getResourceName (fullSize.identifier, set));
+            const auto image = PanelArtwork::load (fullSize.identifier, set);
+            ASSERT_TRUE (image.isValid());
+
+            // Frames keep their proportions to within the rounding of each side.
+            const auto numFrames = fullSize.height / fullSize.frameHeight;
+            const auto frameHeight = image.getHeight() / numFrames;
+            const auto aspect = (float) fullSize.width / (float) fullSize.frameHeight;
+            EXPECT_EQ (image.getHeight(), numFrames * frameHeight);
+            EXPECT_NEAR ((float) image.getWidth(), (float) frameHeight * aspect, 1.0f + aspect);
+            EXPECT_EQ (image.hasAlphaChannel(), fullSize.alpha);
+            EXPECT_EQ (PanelArtwork::getPictureBounds (fullSize.identifier, set), image.getBounds());
+        }
+    }
+}
+
 TEST (ImageAssets, FolderIconIsAWhiteVectorGlyph)
 {
     const auto drawable =
@@ -129,76 +159,53 @@ TEST (ImageAssets, FolderIconIsAWhiteVectorGlyph)
 
 TEST (ImageAssets, KnobStripsLightTheDotOfEachFrameOnItsClickTarget)
 {
-    for (const auto type : { KnobType::Small4, KnobType::Small6, KnobType::Small8, KnobType::LargeMakeup,
-                             KnobType::LargeGain, KnobType::LargeFine })
+    for (const auto set : PanelArtwork::setPercents)
     {
-        const auto& geometry = KnobGeometry::of (type);
-        const auto strip = geometry.loadFilmstrip();
-        ASSERT_EQ (strip.getHeight(), geometry.numFrames * geometry.frameHeight);
-
-        for (int frame = 0; frame < geometry.numFrames; ++frame)
+        for (const auto type : allKnobTypes)
         {
-            const auto centre = litDotCentre (strip, geometry, frame);
-            const auto dot = expectedLitDot (type, frame);
+            const auto& geometry = KnobGeometry::of (type);
+            const auto strip = geometry.loadFilmstrip (set);
+            SCOPED_TRACE ("set " + std::to_string (set) + ", type " + std::to_string ((int) type));
 
-            if (dot < 0)
+            for (int frame = 0; frame < geometry.numFrames; ++frame)
             {
-                EXPECT_FALSE (centre.has_value()) << "type " << (int) type << " frame " << frame;
-                continue;
-            }
+                const auto centre = litDotCentre (strip, geometry, frame);
+                const auto dot = expectedLitDot (type, frame);
 
-            ASSERT_TRUE (centre.has_value()) << "type " << (int) type << " frame " << frame;
-            const auto stepPoint = geometry.getStepPoint (dot, strip.getWidth());
-            EXPECT_LT (centre->getDistanceFrom (stepPoint), geometry.clickRadius * 0.25f)
-                << "type " << (int) type << " frame " << frame;
+                if (dot < 0)
+                {
+                    EXPECT_FALSE (centre.has_value()) << "frame " << frame;
+                    continue;
+                }
+
+                ASSERT_TRUE (centre.has_value()) << "frame " << frame;
+                EXPECT_LT (centre->getDistanceFrom (geometry.getStepPoint (dot)), geometry.clickRadius * 0.25f)
+                    << "frame " << frame;
+            }
         }
     }
 }
 
 TEST (ImageAssets, KnobStripsPrintEveryStepDot)
 {
-    for (const auto type : { KnobType::Small4, KnobType::Small6, KnobType::Small8, KnobType::LargeMakeup,
-                             KnobType::LargeGain, KnobType::LargeFine })
+    for (const auto set : PanelArtwork::setPercents)
     {
-        const auto& geometry = KnobGeometry::of (type);
-        const auto strip = geometry.loadFilmstrip();
-        const auto lastFrame = geometry.numFrames - 1;
-
-        for (int dot = 0; dot < geometry.numDots; ++dot)
+        for (const auto type : allKnobTypes)
         {
-            const auto point = geometry.getStepPoint (dot, strip.getWidth());
-            const auto pixel =
-                strip.getPixelAt ((int) (point.x * (float) strip.getWidth()),
-                                  lastFrame * geometry.frameHeight + (int) (point.y * (float) geometry.frameHeight));
-            const auto printed = pixel.getAlpha() > 200;
-            EXPECT_EQ (printed, !(type == KnobType::LargeMakeup && dot == 0))
-                << "type " << (int) type << " dot " << dot;
+            const auto& geometry = KnobGeometry::of (type);
+            const auto strip = geometry.loadFilmstrip (set);
+            const auto frameHeight = strip.getHeight() / geometry.numFrames;
+            const auto lastFrame = geometry.numFrames - 1;
+
+            for (int dot = 0; dot < geometry.numDots; ++dot)
+            {
+                const auto point = geometry.getStepPoint (dot);
+                const auto pixel = strip.getPixelAt ((int) (point.x * (float) strip.getWidth()),
+                                                     lastFrame * frameHeight + (int) (point.y * (float) frameHeight));
+                const auto printed = pixel.getAlpha() > 200;
+                EXPECT_EQ (printed, !(type == KnobType::LargeMakeup && dot == 0))
+                    << "set " << set << ", type " << (int) type << ", dot " << dot;
+            }
         }
     }
-}
-
-TEST (PanelImagePreloader, OneSharedPreloaderDecodesTheStripsAfterItsDelay)
-{
-    auto first = PanelImagePreloader::acquire();
-    auto second = PanelImagePreloader::acquire();
-    EXPECT_EQ (first, second);
-    EXPECT_FALSE (first->isComplete());
-
-    for (int i = 0; i < 1000 && ! first->isComplete(); ++i)
-        juce::Thread::sleep (10);
-    EXPECT_TRUE (first->isComplete());
-
-    // Released by every holder, it goes; the next instance gets a new one.
-    const std::weak_ptr<PanelImagePreloader> gone = first;
-    first.reset();
-    second.reset();
-    EXPECT_TRUE (gone.expired());
-}
-
-TEST (PanelImagePreloader, DeletedBeforeItsDelayDecodesNothingAndReturnsAtOnce)
-{
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    auto preloader = PanelImagePreloader::acquire();
-    preloader.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 500.0);
 }

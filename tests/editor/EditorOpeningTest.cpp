@@ -82,6 +82,8 @@ struct EditorOpeningTest : public ::testing::Test
 
 TEST_F (EditorOpeningTest, HubDownWaitsForTheHubWithTheSelectorDisabled)
 {
+    // Opening the editor starts the link: with the hub running it would register at once.
+    hub->stop();
     open();
 
     EXPECT_EQ (editor->getWidth(), 1324);

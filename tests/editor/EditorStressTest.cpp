@@ -4,6 +4,7 @@
 
 #include "hub/Commands.h"
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "support/FreePort.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ std::vector<std::shared_ptr<ICommand>> makeBatch (int round)
 
 TEST (EditorStress, NotificationsFromAnotherThreadNeverReachAClosedEditor)
 {
-    KolvarControlAudioProcessor processor;
+    KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
     std::atomic<bool> running { true };
 
     std::thread hubThread (

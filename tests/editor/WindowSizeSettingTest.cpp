@@ -3,6 +3,7 @@
 
 #include "plugin/AppSettings.h"
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "support/FreePort.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ TEST (WindowSizeSetting, EditorsOpenAtTheStoredSizeReadOnce)
     settings->setValue (AppSettingsKeys::windowResolution, "75%");
     ASSERT_TRUE (settings->saveIfNeeded());
 
-    KolvarControlAudioProcessor processor;
+    KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     EXPECT_EQ (editor->getWidth(), 993);
     EXPECT_EQ (editor->getHeight(), 145);

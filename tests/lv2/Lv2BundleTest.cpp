@@ -1,14 +1,63 @@
 #include "Lv2TestHost.h"
+#include "kolvar-hub/HubSimulator.h"
+#include "plugin/AppSettings.h"
 #include "plugin/KolvarParameterTable.h"
 
+#include <Poco/Net/ServerSocket.h>
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
+
+#include <unistd.h>
 
 namespace
 {
 const std::string pluginUri = KOLVAR_LV2_URI;
 
-std::string parameterUri (int index) { return pluginUri + ":param_" + std::to_string (index); }
+std::string parameterUri (int index)
+{
+    return pluginUri + ":param_" + (index < 10 ? "0" : "") + std::to_string (index);
+}
+
+/** A loopback address of this process's own on which the hub's fixed port is free. */
+std::string findPrivateHubAddress()
+{
+    for (int host = 2; host < 250; ++host)
+    {
+        const auto address = "127.77." + std::to_string (getpid() % 250 + 1) + "." + std::to_string (host);
+
+        try
+        {
+            const Poco::Net::ServerSocket probe (Poco::Net::SocketAddress (address, HubProtocol::defaultPort));
+            return address;
+        }
+        catch (const Poco::Exception&)
+        {
+        }
+    }
+
+    return {};
+}
+
+/** Plug-ins loaded from the bundle reach the hub on its fixed port, at the address in the settings
+    file. Before any of them reads it, the settings point every instance of this program at a
+    loopback address of its own, where only a test's hub answers and never one running on the machine. */
+class PrivateHubAddress : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        address = findPrivateHubAddress();
+        ASSERT_FALSE (address.empty()) << "no loopback address with a free hub port";
+
+        auto& settings = *getAppSettings().getUserSettings();
+        settings.setValue (AppSettingsKeys::masterIpAddress, juce::String (address));
+        ASSERT_TRUE (settings.save());
+    }
+
+    static inline std::string address;
+};
+
+const auto* const privateHubAddress = ::testing::AddGlobalTestEnvironment (new PrivateHubAddress());
 
 juce::File dspTurtle() { return juce::File (KOLVAR_LV2_BUNDLE).getChildFile ("dsp.ttl"); }
 
@@ -47,25 +96,36 @@ float testValueFor (int index)
 }
 } // namespace
 
-TEST (Lv2Bundle, DeclaresEveryParameterUnderItsOwnUri)
+TEST (Lv2Bundle, ParameterUrisSortInIndexOrder)
 {
     Lv2TestHost host (KOLVAR_LV2_BUNDLE, pluginUri);
     ASSERT_TRUE (host.foundPlugin());
 
+    // Hosts that list parameters by URI show them in this (sorted) order.
     const auto parameters = host.getWritableParameters();
     ASSERT_EQ (parameters.size(), 22u);
+    int index = 0;
 
-    for (int i = 0; i < 22; ++i)
+    for (const auto& [uri, parameter] : parameters)
     {
-        SCOPED_TRACE (i);
-        const auto found = parameters.find (parameterUri (i));
-        ASSERT_NE (found, parameters.end());
-        const auto& entry = KolvarParameterTable::entries[(size_t) i];
-        EXPECT_EQ (found->second.label, entry.name);
-        EXPECT_EQ (found->second.minimum, 0.0f);
-        EXPECT_EQ (found->second.maximum, (float) entry.maximum);
-        EXPECT_EQ (found->second.defaultValue, (float) entry.defaultValue);
+        SCOPED_TRACE (uri);
+        const auto& entry = KolvarParameterTable::entries[(size_t) index];
+        EXPECT_EQ (uri, parameterUri (index));
+        EXPECT_EQ (parameter.label, entry.name);
+        EXPECT_EQ (parameter.minimum, 0.0f);
+        EXPECT_EQ (parameter.maximum, (float) entry.maximum);
+        EXPECT_EQ (parameter.defaultValue, (float) entry.defaultValue);
+        ++index;
     }
+}
+
+TEST (Lv2Bundle, OffersNoPresetWithoutAName)
+{
+    Lv2TestHost host (KOLVAR_LV2_BUNDLE, pluginUri);
+    ASSERT_TRUE (host.foundPlugin());
+
+    for (const auto& label : host.getPresetLabels())
+        EXPECT_FALSE (label.empty());
 }
 
 TEST (Lv2Bundle, TurtleListsParametersInIndexOrder)
@@ -75,7 +135,8 @@ TEST (Lv2Bundle, TurtleListsParametersInIndexOrder)
 
     for (int i = 0; i < 22; ++i)
     {
-        const auto position = turtle.indexOf ("plug:param_" + juce::String (i) + "\n\ta lv2:Parameter");
+        const auto position =
+            turtle.indexOf ("plug:param_" + juce::String (i).paddedLeft ('0', 2) + "\n\ta lv2:Parameter");
         EXPECT_GT (position, previous) << "parameter " << i;
         previous = position;
     }
@@ -108,4 +169,21 @@ TEST (Lv2Bundle, HostSetsEachParameterOnItsOwnAndAudioPassesThrough)
             EXPECT_EQ (values.at (juce::String (j)), expected) << "parameter " << j;
         }
     }
+}
+
+TEST (Lv2Bundle, OpeningTheUiOfAFreshInstanceRegistersWithTheHub)
+{
+    auto options = HubSimulator::onFreePort (1);
+    options.bindAddress = PrivateHubAddress::address;
+    options.port = HubProtocol::defaultPort;
+    HubSimulator hub (options);
+    hub.start();
+
+    // Inserted and opened, as a user does, without the host ever asking for the state.
+    Lv2TestHost host (KOLVAR_LV2_BUNDLE, pluginUri);
+    ASSERT_TRUE (host.instantiate (48000.0, 256));
+    ASSERT_TRUE (host.openUi()) << "the UI needs an X display";
+
+    EXPECT_TRUE (hub.waitForRegisteredClients (1, std::chrono::seconds (10)));
+    host.closeUi();
 }

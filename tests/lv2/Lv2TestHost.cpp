@@ -3,17 +3,72 @@
 #include <lv2/atom/forge.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
+#include <lv2/instance-access/instance-access.h>
 #include <lv2/patch/patch.h>
+#include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
 
 #include <algorithm>
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
 
 namespace
 {
 constexpr size_t controlBufferSize = 64 * 1024;
 
 LilvNode* uriNode (LilvWorld* world, const char* uri) { return lilv_new_uri (world, uri); }
+
+std::string filePath (const LilvNode* fileUri)
+{
+    auto* path = lilv_file_uri_parse (lilv_node_as_uri (fileUri), nullptr);
+    std::string result (path != nullptr ? path : "");
+    lilv_free (path);
+    return result;
+}
+
+const LV2UI_Descriptor* findUiDescriptor (void* library, const std::string& uiUri)
+{
+    const auto getDescriptor = reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (library, "lv2ui_descriptor"));
+
+    for (uint32_t index = 0; getDescriptor != nullptr; ++index)
+    {
+        const auto* descriptor = getDescriptor (index);
+
+        if (descriptor == nullptr || uiUri == descriptor->URI)
+            return descriptor;
+    }
+
+    return nullptr;
+}
 } // namespace
+
+/** The window a host gives a plug-in's UI to live in. */
+struct Lv2TestHost::HostWindow
+{
+    HostWindow()
+        : display (XOpenDisplay (nullptr))
+    {
+        if (display == nullptr)
+            return;
+
+        // The plug-in talks to the X server over a connection of its own: the window must exist there.
+        window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1400, 300, 0, 0, 0);
+        XSync (display, False);
+    }
+
+    ~HostWindow()
+    {
+        if (display == nullptr)
+            return;
+
+        XDestroyWindow (display, window);
+        XCloseDisplay (display);
+    }
+
+    Display* const display;
+    Window window = 0;
+};
 
 Lv2TestHost::Lv2TestHost (const std::string& bundleDirectory, const std::string& pluginUri)
     : world (lilv_world_new()),
@@ -36,6 +91,8 @@ Lv2TestHost::Lv2TestHost (const std::string& bundleDirectory, const std::string&
 
 Lv2TestHost::~Lv2TestHost()
 {
+    closeUi();
+
     if (instance != nullptr)
     {
         lilv_instance_deactivate (instance);
@@ -103,6 +160,26 @@ std::map<std::string, Lv2TestHost::ParameterInfo> Lv2TestHost::getWritableParame
     lilv_node_free (label);
     lilv_node_free (writable);
     return result;
+}
+
+std::vector<std::string> Lv2TestHost::getPresetLabels() const
+{
+    std::vector<std::string> labels;
+    auto* presetClass = uriNode (world, LV2_PRESETS__Preset);
+    auto* label = uriNode (world, LILV_NS_RDFS "label");
+    auto* presets = lilv_plugin_get_related (plugin, presetClass);
+
+    LILV_FOREACH (nodes, i, presets)
+    {
+        auto* name = lilv_world_get (world, lilv_nodes_get (presets, i), label, nullptr);
+        labels.emplace_back (name != nullptr ? lilv_node_as_string (name) : "");
+        lilv_node_free (name);
+    }
+
+    lilv_nodes_free (presets);
+    lilv_node_free (label);
+    lilv_node_free (presetClass);
+    return labels;
 }
 
 bool Lv2TestHost::instantiate (double sampleRate, int blockSize)
@@ -239,8 +316,8 @@ std::map<std::string, std::string> Lv2TestHost::saveState()
 
 bool Lv2TestHost::restoreState (const std::map<std::string, std::string>& properties)
 {
-    const auto* state = static_cast<const LV2_State_Interface*> (
-        lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+    const auto* state =
+        static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
 
     if (state == nullptr)
         return false;
@@ -252,7 +329,8 @@ bool Lv2TestHost::restoreState (const std::map<std::string, std::string>& proper
     } context { this, &properties };
 
     const auto retrieve = [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
-                              uint32_t* flags) -> const void* {
+                              uint32_t* flags) -> const void*
+    {
         auto& c = *static_cast<Context*> (handle);
         const auto found = c.properties->find (unmapCallback (c.host, key));
 
@@ -265,25 +343,77 @@ bool Lv2TestHost::restoreState (const std::map<std::string, std::string>& proper
         return found->second.c_str();
     };
 
-    return state->restore (lilv_instance_get_handle (instance), retrieve, &context, 0, features.data())
-           == LV2_STATE_SUCCESS;
+    return state->restore (lilv_instance_get_handle (instance), retrieve, &context, 0, features.data()) ==
+           LV2_STATE_SUCCESS;
 }
 
 bool Lv2TestHost::saveStateToFolder (const std::string& folder)
 {
-    const auto noPortValues = [] (const char*, void*, uint32_t* size, uint32_t* type) -> const void* {
+    const auto noPortValues = [] (const char*, void*, uint32_t* size, uint32_t* type) -> const void*
+    {
         *size = 0;
         *type = 0;
         return nullptr;
     };
 
-    auto* state = lilv_state_new_from_instance (plugin, instance, &uridMap, nullptr, nullptr, nullptr, nullptr,
-                                                noPortValues, nullptr, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
-                                                features.data());
+    auto* state =
+        lilv_state_new_from_instance (plugin, instance, &uridMap, nullptr, nullptr, nullptr, nullptr, noPortValues,
+                                      nullptr, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
     if (state == nullptr)
         return false;
 
     const auto result = lilv_state_save (world, &uridMap, &uridUnmap, state, nullptr, folder.c_str(), "state.ttl");
     lilv_state_free (state);
     return result == 0;
+}
+
+bool Lv2TestHost::openUi()
+{
+    uiWindow = std::make_unique<HostWindow>();
+    auto* uis = lilv_plugin_get_uis (plugin);
+    const auto found = lilv_uis_begin (uis);
+
+    if (instance == nullptr || uiWindow->display == nullptr || lilv_uis_is_end (uis, found))
+    {
+        lilv_uis_free (uis);
+        return false;
+    }
+
+    const auto* ui = lilv_uis_get (uis, found);
+    const std::string uiUri = lilv_node_as_uri (lilv_ui_get_uri (ui));
+    const auto bundlePath = filePath (lilv_ui_get_bundle_uri (ui));
+    uiLibrary = dlopen (filePath (lilv_ui_get_binary_uri (ui)).c_str(), RTLD_NOW);
+    lilv_uis_free (uis);
+
+    uiDescriptor = uiLibrary != nullptr ? findUiDescriptor (uiLibrary, uiUri) : nullptr;
+
+    if (uiDescriptor == nullptr)
+        return false;
+
+    LV2_Feature parent { LV2_UI__parent, reinterpret_cast<void*> (uiWindow->window) };
+    LV2_Feature instanceAccess { LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle (instance) };
+    LV2_Feature idle { LV2_UI__idleInterface, nullptr };
+    LV2_Feature mapFeature { LV2_URID__map, &uridMap };
+    const LV2_Feature* uiFeatures[] { &parent, &instanceAccess, &idle, &mapFeature, nullptr };
+
+    const auto ignoreWrites = [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {
+    };
+    LV2UI_Widget widget = nullptr;
+    uiHandle = uiDescriptor->instantiate (uiDescriptor, lilv_node_as_uri (lilv_plugin_get_uri (plugin)),
+                                          bundlePath.c_str(), ignoreWrites, this, &widget, uiFeatures);
+    return uiHandle != nullptr;
+}
+
+void Lv2TestHost::closeUi()
+{
+    if (uiHandle != nullptr)
+        uiDescriptor->cleanup (uiHandle);
+
+    if (uiLibrary != nullptr)
+        dlclose (uiLibrary);
+
+    uiHandle = nullptr;
+    uiDescriptor = nullptr;
+    uiLibrary = nullptr;
+    uiWindow.reset();
 }

@@ -3,6 +3,7 @@
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/options/options.h>
+#include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
 #include <map>
@@ -12,7 +13,8 @@
 
 /** A minimal LV2 host built on lilv: loads one bundle, instantiates the plug-in with
     stereo audio and its control atom ports, sends parameter changes as patch:Set
-    messages and saves the plug-in's state through its state interface. */
+    messages, saves the plug-in's state through its state interface and opens the
+    plug-in's own UI inside a window of the host's. */
 class Lv2TestHost
 {
 public:
@@ -31,6 +33,9 @@ public:
     /** Parameters the plug-in declares writable, keyed by URI. */
     std::map<std::string, ParameterInfo> getWritableParameters() const;
 
+    /** The labels of the presets the bundle offers for the plug-in (empty for a preset without one). */
+    std::vector<std::string> getPresetLabels() const;
+
     bool instantiate (double sampleRate, int blockSize);
 
     /** Runs one block: queued patch:Set messages go into the control port. */
@@ -47,6 +52,14 @@ public:
     /** Saves the plug-in's state as a state folder (manifest.ttl, state.ttl), as hosts do. */
     bool saveStateToFolder (const std::string& folder);
 
+    /** Opens the plug-in's UI inside an X11 window of the host's, as a host does when the user
+        opens the plug-in's window; false without an X display, or when the bundle has no UI or it
+        could not be created. */
+    bool openUi();
+
+    /** Closes the UI and its window; nothing when none is open. */
+    void closeUi();
+
     LV2_URID map (const std::string& uri);
 
 private:
@@ -58,6 +71,12 @@ private:
     LilvWorld* world = nullptr;
     const LilvPlugin* plugin = nullptr;
     LilvInstance* instance = nullptr;
+
+    struct HostWindow;
+    std::unique_ptr<HostWindow> uiWindow;
+    void* uiLibrary = nullptr;
+    const LV2UI_Descriptor* uiDescriptor = nullptr;
+    LV2UI_Handle uiHandle = nullptr;
 
     std::vector<std::string> uris;
     LV2_URID_Map uridMap { this, mapCallback };

@@ -1,17 +1,23 @@
 #include "AssetCatalogue.h"
 
+#include "ArtworkSets.h"
 #include "ButtonPainter.h"
 #include "IconPainter.h"
 #include "KnobPainter.h"
 #include "LedPainter.h"
 #include "PanelPainter.h"
-#include "PngEncoder.h"
 #include "SpinnerPainter.h"
+#include "controls/KnobGeometry.h"
+#include "controls/PanelArtwork.h"
+#include "editor/PanelLayout.h"
+
+#include <memory>
 
 namespace
 {
 using Direction = IconPainter::Direction;
 using ButtonState = ButtonPainter::State;
+using Assets = std::vector<AssetCatalogue::Asset>;
 
 AssetCatalogue::Asset png (const char* fileName, std::function<juce::Image()> draw)
 {
@@ -23,39 +29,107 @@ AssetCatalogue::Asset svg (const char* fileName, std::function<juce::String()> w
     return { fileName, {}, std::move (write) };
 }
 
+/** A picture the panel draws, in every set: drawn once at full size, then scaled frame by frame. */
+void addPanelPicture (Assets& assets, const char* fileName, juce::Point<int> frame, std::function<juce::Image()> draw)
+{
+    auto fullSize = std::make_shared<juce::Image>();
+    auto drawOnce = [fullSize, draw = std::move (draw)]
+    {
+        if (!fullSize->isValid())
+            *fullSize = draw();
+
+        return *fullSize;
+    };
+
+    for (const auto set : PanelArtwork::setPercents)
+    {
+        const auto name = ArtworkSets::getFileName (fileName, set);
+
+        if (set == PanelArtwork::fullSizeSet)
+            assets.push_back ({ name, drawOnce, {} });
+        else
+            assets.push_back (
+                { name, [drawOnce, frame, set] { return ArtworkSets::scale (drawOnce(), frame, set); }, {} });
+    }
+}
+
+void addKnob (Assets& assets, const char* fileName, KnobType type)
+{
+    const auto& geometry = KnobGeometry::of (type);
+    addPanelPicture (assets, fileName, { geometry.frameWidth, geometry.frameHeight },
+                     [type] { return KnobPainter::drawStrip (type); });
+}
+
+void addButton (Assets& assets, const char* fileName, ButtonState state, bool big)
+{
+    const auto size = big ? 350 : 150;
+    addPanelPicture (
+        assets, fileName, { size, size },
+        [=] { return big ? ButtonPainter::drawSquare (size, state) : ButtonPainter::drawRound (size, state); });
+}
+
+void addLed (Assets& assets, const char* fileName, LedPainter::State state)
+{
+    addPanelPicture (assets, fileName, { 60, 60 }, [state] { return LedPainter::draw (state); });
+}
+
+/** Every picture the panel draws, in every set. */
+Assets makePanelPictures()
+{
+    Assets assets;
+    addPanelPicture (assets, "background.png", { PanelLayout::gridWidth, PanelLayout::gridHeight },
+                     [] { return PanelPainter::drawBackground(); });
+    addKnob (assets, "knob15-4.png", KnobType::Small4);
+    addKnob (assets, "knob15-6.png", KnobType::Small6);
+    addKnob (assets, "knob15-8.png", KnobType::Small8);
+    addKnob (assets, "knob18-mkp.png", KnobType::LargeMakeup);
+    addKnob (assets, "knob18-gain.png", KnobType::LargeGain);
+    addKnob (assets, "knob18.png", KnobType::LargeFine);
+    addButton (assets, "button_01-off.png", ButtonState::off, false);
+    addButton (assets, "button_02-down.png", ButtonState::down, false);
+    addButton (assets, "button_03-on.png", ButtonState::on, false);
+    addButton (assets, "button_04-on-blue.png", ButtonState::onBlue, false);
+    addButton (assets, "button-big_01-off.png", ButtonState::off, true);
+    addButton (assets, "button-big_02-down.png", ButtonState::down, true);
+    addButton (assets, "button-big_03-on.png", ButtonState::on, true);
+    addLed (assets, "led OFF.png", LedPainter::State::off);
+    addLed (assets, "led ON.png", LedPainter::State::red);
+    addLed (assets, "led ON blue.png", LedPainter::State::blue);
+    addPanelPicture (assets, "loading-double-ring-512.png", { SpinnerPainter::frameSize, SpinnerPainter::frameSize },
+                     [] { return SpinnerPainter::drawStrip(); });
+    return assets;
+}
+
 const juce::Colour lightGrey { 0xffdedede };
 } // namespace
 
 juce::MemoryBlock AssetCatalogue::Asset::render() const
 {
-    if (isImage())
-        return PngEncoder::encode (drawImage());
+    juce::MemoryOutputStream bytes;
 
-    const auto text = writeText();
-    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+    if (isImage())
+        juce::PNGImageFormat().writeImageToStream (drawImage(), bytes);
+    else
+        bytes << writeText();
+
+    return bytes.getMemoryBlock();
 }
 
 const std::vector<AssetCatalogue::Asset>& AssetCatalogue::all()
 {
-    static const std::vector<Asset> assets {
-        png ("background.png", [] { return PanelPainter::drawBackground(); }),
-        png ("knob15-4.png", [] { return KnobPainter::drawStrip (KnobType::Small4); }),
-        png ("knob15-6.png", [] { return KnobPainter::drawStrip (KnobType::Small6); }),
-        png ("knob15-8.png", [] { return KnobPainter::drawStrip (KnobType::Small8); }),
-        png ("knob18-mkp.png", [] { return KnobPainter::drawStrip (KnobType::LargeMakeup); }),
-        png ("knob18-gain.png", [] { return KnobPainter::drawStrip (KnobType::LargeGain); }),
-        png ("knob18.png", [] { return KnobPainter::drawStrip (KnobType::LargeFine); }),
-        png ("button_01-off.png", [] { return ButtonPainter::drawRound (150, ButtonState::off); }),
-        png ("button_02-down.png", [] { return ButtonPainter::drawRound (150, ButtonState::down); }),
-        png ("button_03-on.png", [] { return ButtonPainter::drawRound (150, ButtonState::on); }),
-        png ("button_04-on-blue.png", [] { return ButtonPainter::drawRound (150, ButtonState::onBlue); }),
-        png ("button-big_01-off.png", [] { return ButtonPainter::drawSquare (350, ButtonState::off); }),
-        png ("button-big_02-down.png", [] { return ButtonPainter::drawSquare (350, ButtonState::down); }),
-        png ("button-big_03-on.png", [] { return ButtonPainter::drawSquare (350, ButtonState::on); }),
-        png ("led OFF.png", [] { return LedPainter::draw (LedPainter::State::off); }),
-        png ("led ON.png", [] { return LedPainter::draw (LedPainter::State::red); }),
-        png ("led ON blue.png", [] { return LedPainter::draw (LedPainter::State::blue); }),
-        png ("loading-double-ring-512.png", [] { return SpinnerPainter::drawStrip(); }),
+    static const std::vector<Asset> assets = []
+    {
+        auto all = makePanelPictures();
+        const auto others = makeUnusedPictures();
+        all.insert (all.end(), others.begin(), others.end());
+        return all;
+    }();
+    return assets;
+}
+
+std::vector<AssetCatalogue::Asset> AssetCatalogue::makeUnusedPictures()
+{
+    return {
         svg ("folder-solid.svg", [] { return IconPainter::folderSvg(); }),
         png ("dropdown_01-normal.png",
              [] { return IconPainter::drawDropDownBar (272, 48, juce::Colours::black, Direction::down); }),
@@ -78,5 +152,4 @@ const std::vector<AssetCatalogue::Asset>& AssetCatalogue::all()
         png ("icon_arrow_right_grey_small.png",
              [] { return IconPainter::drawArrow (76, 76, lightGrey, Direction::right); }),
     };
-    return assets;
 }

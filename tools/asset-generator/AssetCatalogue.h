@@ -5,7 +5,8 @@
 #include <functional>
 #include <vector>
 
-/** Every file the plug-in embeds, with the drawing that makes it. */
+/** Every file the plug-in embeds, with the drawing that makes it: the pictures the panel draws
+    in each of its sets (see PanelArtwork), then the folder icon and the pictures nothing draws. */
 class AssetCatalogue
 {
 public:
@@ -21,9 +22,12 @@ public:
 
         bool isImage() const { return drawImage != nullptr; }
 
-        /** The file's bytes, the pictures compressed as tightly as the encoder can. */
+        /** The file's bytes, the pictures as the library's PNG writer writes them. */
         juce::MemoryBlock render() const;
     };
 
     static const std::vector<Asset>& all();
+
+private:
+    static std::vector<Asset> makeUnusedPictures();
 };

@@ -1,22 +1,22 @@
 #include "ContactSheet.h"
 
-#include "BinaryData.h"
 #include "controls/KolvarGainMeter.h"
+#include "controls/PanelArtwork.h"
 #include "controls/PvnDropDownBox.h"
 #include "controls/PvnLookAndFeel.h"
 #include "controls/PvnRotarySlider.h"
 #include "controls/PvnToggleButton.h"
 #include "editor/EditorSize.h"
 #include "editor/PanelLayout.h"
+#include "editor/PanelPictures.h"
 #include "plugin/KolvarParameterTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
 {
-juce::Image cached (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
-
-/** The panel as the editor builds it; switches "5" and "6" are shown on and the meter lit. */
+/** The panel as the editor builds it, from the picture set of the chosen size; switches "5" and
+    "6" are shown on and the meter lit. */
 class SheetPanel : public juce::Component
 {
 public:
@@ -25,8 +25,8 @@ public:
           meter (&expanderMode),
           saturationBox (10, &lookAndFeel)
     {
-        background.setImage (cached (BinaryData::background_png, BinaryData::background_pngSize),
-                             juce::RectanglePlacement::stretchToFit);
+        pictures.load (PanelArtwork::chooseSetForChosenSize());
+        background.setImage (pictures.getBackground(), juce::RectanglePlacement::stretchToFit);
         addAndMakeVisible (background);
         addKnobs();
         addSwitches();
@@ -59,9 +59,7 @@ private:
         for (const auto& placement : PanelLayout::switches())
         {
             auto button = std::make_unique<PvnToggleButton> ((juce::uint8) placement.parameter);
-            const auto* onImage = placement.parameter == 5 ? &onBlue : &on;
-            button->setImages (placement.big ? &bigOff : &off, placement.big ? &bigDown : &down,
-                               placement.big ? &bigOn : onImage);
+            pictures.giveTo (*button, placement);
             button->setToggleState (placement.parameter == 5 || placement.parameter == 6, juce::dontSendNotification);
             addAndMakeVisible (*button);
             switches.push_back (std::move (button));
@@ -69,13 +67,7 @@ private:
     }
 
     PvnLookAndFeel lookAndFeel;
-    juce::Image off = cached (BinaryData::button_01off_png, BinaryData::button_01off_pngSize);
-    juce::Image down = cached (BinaryData::button_02down_png, BinaryData::button_02down_pngSize);
-    juce::Image on = cached (BinaryData::button_03on_png, BinaryData::button_03on_pngSize);
-    juce::Image onBlue = cached (BinaryData::button_04onblue_png, BinaryData::button_04onblue_pngSize);
-    juce::Image bigOff = cached (BinaryData::buttonbig_01off_png, BinaryData::buttonbig_01off_pngSize);
-    juce::Image bigDown = cached (BinaryData::buttonbig_02down_png, BinaryData::buttonbig_02down_pngSize);
-    juce::Image bigOn = cached (BinaryData::buttonbig_03on_png, BinaryData::buttonbig_03on_pngSize);
+    PanelPictures pictures;
     juce::AudioParameterBool expanderMode;
     juce::ImageComponent background;
     std::vector<std::unique_ptr<PvnRotarySlider>> knobs;

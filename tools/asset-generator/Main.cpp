@@ -16,6 +16,14 @@ int usage()
     return 2;
 }
 
+/** Shrinks a PNG file losslessly in place with optipng; false when that fails. */
+bool optimise (const juce::File& file)
+{
+    juce::ChildProcess optipng;
+    return optipng.start (juce::StringArray { "optipng", "-quiet", "-o2", "-strip", "all", file.getFullPathName() }) &&
+           optipng.waitForProcessToFinish (600000) && optipng.getExitCode() == 0;
+}
+
 int writeAll (const juce::File& folder)
 {
     if (!folder.createDirectory())
@@ -35,7 +43,13 @@ int writeAll (const juce::File& folder)
             return 1;
         }
 
-        std::cout << "wrote " << asset.fileName << "\n";
+        if (asset.isImage() && !optimise (file))
+        {
+            std::cerr << "cannot shrink " << file.getFullPathName() << " (optipng; run tools/setup-debian.sh)\n";
+            return 1;
+        }
+
+        std::cout << "wrote " << asset.fileName << " (" << file.getSize() / 1024 << " KiB)\n";
     }
 
     return 0;

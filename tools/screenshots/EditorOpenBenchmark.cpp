@@ -1,13 +1,14 @@
 // kolvar-editor-benchmark: how long opening the editor takes, from construction to its first
-// paint, cold (the first editor of the process) and warm, at 100 % and 400 %, and how much
-// memory an open editor adds. Each size is measured in a process of its own, so that every
-// cold figure is really cold: once with the editor opened as soon as the instance exists, and
-// once opened three seconds later, as after a host has loaded a project. Prints figures; it
-// checks nothing.
+// paint, cold (the first editor of the process, opened the instant the instance exists) and
+// warm, at 100 % and 400 %, and how much memory an open editor adds. A fresh insert opens with
+// the waiting overlay, so the first spinner counts as part of the cold open. Each size is
+// measured in a process of its own, so that every cold figure is really cold. Prints figures
+// and the goals at 100 %; it checks nothing.
 
 #include "editor/EditorSize.h"
 #include "editor/KolvarControlAudioProcessorEditor.h"
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "support/FreePort.h"
 #include "support/MessagePump.h"
 #include "support/TemporaryHome.h"
 
@@ -19,6 +20,8 @@
 namespace
 {
 constexpr int warmRuns = 20;
+constexpr double goalMiB = 20.0;
+constexpr double goalTimesWarm = 60.0;
 
 /** Resident memory of this process in MiB. */
 double residentMiB()
@@ -39,11 +42,20 @@ std::unique_ptr<juce::AudioProcessorEditor> openHoldingUnit (KolvarControlAudioP
         processor.getHubAddressValue(), size.width, size.height, true, "-Init-", false);
 }
 
+bool isOverlayShowing (juce::Component& editor)
+{
+    for (auto* child : editor.getChildren())
+        if (dynamic_cast<PvnLoadingDialog*> (child) != nullptr && child->isVisible())
+            return true;
+
+    return false;
+}
+
 /** An editor of an instance without a hub: the overlay shows once the posted status is delivered. */
 std::unique_ptr<juce::AudioProcessorEditor> openWaitingForHub (KolvarControlAudioProcessor& processor)
 {
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    pumpMessages (1);
+    pumpMessagesUntil ([&editor] { return isOverlayShowing (*editor); });
     return editor;
 }
 
@@ -63,14 +75,11 @@ double openAndPaint (KolvarControlAudioProcessor& processor, std::unique_ptr<juc
 juce::String ms (double milliseconds) { return juce::String (milliseconds, 1) + " ms"; }
 juce::String mib (double mebibytes) { return juce::String (mebibytes, 1) + " MiB"; }
 
-void measure (const juce::String& resolution, int openAfterMs)
+void measure (const juce::String& resolution)
 {
     getEditorSize() = EditorSize::fromResolution (resolution);
-    KolvarControlAudioProcessor processor;
+    KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
     std::unique_ptr<juce::AudioProcessorEditor> editor;
-
-    // A host creates the instance and restores its state; the user opens the editor later.
-    pumpMessages (openAfterMs);
 
     const auto before = residentMiB();
     const auto cold = openAndPaint (processor, editor, openHoldingUnit);
@@ -88,21 +97,33 @@ void measure (const juce::String& resolution, int openAfterMs)
     }
 
     std::sort (warm.begin(), warm.end());
+    const auto median = warm[warm.size() / 2];
+    const auto coldTotal = cold + firstOverlay;
+    const auto coldMiB = withOverlay - before;
+
     std::cout << "editor at " << resolution << " (" << editor->getWidth() << " x " << editor->getHeight()
-              << "), opened " << openAfterMs << " ms after the instance was created\n"
+              << "), opened the instant the instance was created\n"
               << "  cold open, unit held:              " << ms (cold) << ", adds " << mib (withPanel - before) << "\n"
               << "  first open waiting for the hub:    " << ms (firstOverlay) << ", adds "
               << mib (withOverlay - withPanel) << " more (the overlay's spinner)\n"
-              << "  warm open, unit held (" << warmRuns << " runs):   median " << ms (warm[warm.size() / 2])
-              << ", fastest " << ms (warm.front()) << ", slowest " << ms (warm.back()) << "\n";
+              << "  warm open, unit held (" << warmRuns << " runs):   median " << ms (median) << ", fastest "
+              << ms (warm.front()) << ", slowest " << ms (warm.back()) << "\n"
+              << "  cold open with the first spinner:  " << ms (coldTotal) << " = "
+              << juce::String (juce::roundToInt (coldTotal / median)) << " x the warm median, adds " << mib (coldMiB)
+              << "\n";
+
+    if (resolution == "100%")
+        std::cout << "  goals at 100 %: at most " << goalTimesWarm << " x the warm median ("
+                  << (coldTotal <= goalTimesWarm * median ? "met" : "missed") << "), at most " << mib (goalMiB) << " ("
+                  << (coldMiB <= goalMiB ? "met" : "missed") << ")\n";
 }
 
 /** Runs this program again for one size and passes its output on. */
-bool measureInChildProcess (const juce::String& program, const juce::String& resolution, int openAfterMs)
+bool measureInChildProcess (const juce::String& program, const juce::String& resolution)
 {
     juce::ChildProcess child;
 
-    if (!child.start (juce::StringArray { program, resolution, juce::String (openAfterMs) }))
+    if (!child.start (juce::StringArray { program, resolution }))
         return false;
 
     std::cout << child.readAllProcessOutput() << std::flush;
@@ -112,20 +133,19 @@ bool measureInChildProcess (const juce::String& program, const juce::String& res
 
 int main (int argc, char** argv)
 {
-    if (argc > 2)
+    if (argc > 1)
     {
         const TemporaryHome home;
         const juce::ScopedJuceInitialiser_GUI juce;
-        measure (argv[1], juce::String (argv[2]).getIntValue());
+        measure (argv[1]);
         juce::DeletedAtShutdown::deleteAll();
         return 0;
     }
 
     const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
     for (const auto* resolution : { "100%", "400%" })
-        for (const auto openAfterMs : { 0, 3000 })
-            if (!measureInChildProcess (program, resolution, openAfterMs))
-                return 1;
+        if (!measureInChildProcess (program, resolution))
+            return 1;
 
     return 0;
 }

@@ -1,0 +1,136 @@
+#include "controls/PanelArtwork.h"
+
+#include "BinaryData.h"
+#include "editor/EditorSize.h"
+
+#include <cstring>
+#include <future>
+#include <map>
+#include <mutex>
+
+namespace
+{
+const char* findResource (const juce::String& name, int& size)
+{
+    size = 0;
+    return BinaryData::getNamedResource (name.toRawUTF8(), size);
+}
+
+/** Pictures being decoded now, by the address of their data: a thread that wants one of them
+    waits for it instead of decoding it a second time. */
+class PicturesInDecoding
+{
+public:
+    juce::Image decodeOnce (const char* data, int size)
+    {
+        std::promise<juce::Image> decoded;
+        std::shared_future<juce::Image> decodedElsewhere;
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            const auto [entry, added] = pending.try_emplace (data, decoded.get_future().share());
+
+            if (!added)
+                decodedElsewhere = entry->second;
+        }
+
+        if (decodedElsewhere.valid())
+            return decodedElsewhere.get();
+
+        // The cache decodes it, unless it already holds it.
+        const auto image = juce::ImageCache::getFromMemory (data, size);
+        decoded.set_value (image);
+
+        const std::lock_guard<std::mutex> guard (lock);
+        pending.erase (data);
+        return image;
+    }
+
+private:
+    std::mutex lock;
+    std::map<const char*, std::shared_future<juce::Image>> pending;
+};
+
+PicturesInDecoding& getPicturesInDecoding()
+{
+    static PicturesInDecoding pictures;
+    return pictures;
+}
+} // namespace
+
+juce::Rectangle<int> PanelArtwork::getWindowBounds (int setPercent)
+{
+    const auto size = EditorSize::fromResolution (juce::String (setPercent) + "%");
+    return { size.width, size.height };
+}
+
+int PanelArtwork::chooseSet (float physicalWindowWidth)
+{
+    for (const auto set : setPercents)
+        if ((float) getWindowBounds (set).getWidth() >= physicalWindowWidth - 0.5f)
+            return set;
+
+    return fullSizeSet;
+}
+
+int PanelArtwork::chooseSetForChosenSize()
+{
+    return chooseSet ((float) getEditorSize().width * getPhysicalScale (nullptr));
+}
+
+float PanelArtwork::getPhysicalScale (const juce::Component* component)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    const auto& displays = desktop.getDisplays();
+    const auto* display = component != nullptr && component->isShowing()
+                              ? displays.getDisplayForRect (component->getScreenBounds())
+                              : displays.getPrimaryDisplay();
+
+    const auto displayScale = display != nullptr ? (float) display->scale : 1.0f;
+    const auto componentScale =
+        component != nullptr ? juce::Component::getApproximateScaleFactorForComponent (component) : 1.0f;
+    return displayScale * desktop.getGlobalScaleFactor() * componentScale;
+}
+
+juce::String PanelArtwork::getResourceName (const juce::String& fullSizeName, int setPercent)
+{
+    if (setPercent == fullSizeSet || !fullSizeName.endsWith ("_png"))
+        return fullSizeName;
+
+    return fullSizeName.dropLastCharacters (4) + "_" + juce::String (setPercent) + "_png";
+}
+
+juce::Image PanelArtwork::load (const juce::String& fullSizeName, int setPercent)
+{
+    int size = 0;
+    const auto* data = findResource (getResourceName (fullSizeName, setPercent), size);
+    return data != nullptr ? getPicturesInDecoding().decodeOnce (data, size) : juce::Image();
+}
+
+const juce::StringArray& PanelArtwork::getPanelPictureNames()
+{
+    static const juce::StringArray names { "knob18_png",           "loadingdoublering512_png",
+                                           "background_png",       "knob18gain_png",
+                                           "knob18mkp_png",        "knob158_png",
+                                           "knob156_png",          "knob154_png",
+                                           "buttonbig_03on_png",   "buttonbig_01off_png",
+                                           "buttonbig_02down_png", "button_04onblue_png",
+                                           "button_03on_png",      "button_01off_png",
+                                           "button_02down_png",    "led_ON_png",
+                                           "led_ON_blue_png",      "led_OFF_png" };
+    return names;
+}
+
+juce::Rectangle<int> PanelArtwork::getPictureBounds (const juce::String& fullSizeName, int setPercent)
+{
+    int size = 0;
+    const auto* bytes =
+        reinterpret_cast<const juce::uint8*> (findResource (getResourceName (fullSizeName, setPercent), size));
+    const juce::uint8 signature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+
+    // The header chunk comes first: width and height, big-endian, after its length and type.
+    if (bytes == nullptr || size < 24 || std::memcmp (bytes, signature, sizeof (signature)) != 0 ||
+        std::memcmp (bytes + 12, "IHDR", 4) != 0)
+        return {};
+
+    return { (int) juce::ByteOrder::bigEndianInt (bytes + 16), (int) juce::ByteOrder::bigEndianInt (bytes + 20) };
+}

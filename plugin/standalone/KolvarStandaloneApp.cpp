@@ -1,0 +1,62 @@
+// The standalone app: one KolvarStandaloneWindow with the settings the library's standalone app
+// uses. "--select-hardware NAME" picks that unit as soon as the hub lists it as available.
+
+#include "plugin/standalone/KolvarStandaloneWindow.h"
+
+namespace
+{
+juce::String findOption (const juce::String& commandLine, const juce::String& option)
+{
+    const auto arguments = juce::StringArray::fromTokens (commandLine, true);
+    const auto index = arguments.indexOf (option);
+    return index >= 0 ? arguments[index + 1].unquoted() : juce::String();
+}
+} // namespace
+
+class KolvarStandaloneApp : public juce::JUCEApplication
+{
+public:
+    KolvarStandaloneApp()
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = JucePlugin_Name;
+        options.filenameSuffix = ".settings";
+        options.osxLibrarySubFolder = "Application Support";
+#if JUCE_LINUX || JUCE_BSD
+        options.folderName = "~/.config";
+#endif
+        appProperties.setStorageParameters (options);
+    }
+
+    const juce::String getApplicationName() override { return JucePlugin_Name; }
+    const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    void initialise (const juce::String& commandLine) override
+    {
+        window = std::make_unique<KolvarStandaloneWindow> (*appProperties.getUserSettings(),
+                                                           findOption (commandLine, "--select-hardware"));
+        window->setVisible (true);
+    }
+
+    void shutdown() override
+    {
+        window = nullptr;
+        appProperties.saveIfNeeded();
+    }
+
+    void systemRequestedQuit() override
+    {
+        if (window != nullptr)
+            window->savePluginState();
+
+        quit();
+    }
+
+private:
+    juce::ApplicationProperties appProperties;
+    std::unique_ptr<KolvarStandaloneWindow> window;
+};
+
+JUCE_CREATE_APPLICATION_DEFINE (KolvarStandaloneApp)

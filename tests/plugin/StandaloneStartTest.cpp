@@ -1,0 +1,20 @@
+// The standalone app opens the editor before the first start of a session has run.
+
+#include "plugin/KolvarControlAudioProcessor.h"
+#include "support/FreePort.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+TEST (StandaloneStart, FirstLaunchWithTheEditorOpenStartsFromTheInitPreset)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    // No saved state to restore; the window opens the editor at once, which starts the link.
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    EXPECT_TRUE (processor.isHubLinkStarted());
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return processor.getCurrentPresetName() == "-Init-"; }));
+}
