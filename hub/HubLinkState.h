@@ -45,17 +45,27 @@ public:
     void releaseSocket();
 
     // Send thread
+    /** Makes a new attempt's socket the current one, so that stop() can cut it short, and
+        numbers it; false when stopping. */
     bool publishAttempt (const Poco::Net::StreamSocket& attempt, uint32_t& number);
+    /** The attempt connected: marks the link connected and wakes the receive thread; false when
+        the attempt is no longer current or the link is stopping. */
     bool acceptConnection (uint32_t number);
+    /** After a failed attempt: shuts its socket down and, unless stopping, pauses; stop() ends the pause. */
     void abandonAttempt (std::chrono::milliseconds pause);
+    /** Sleeps until woken or until the time-out. */
     void waitForWork (std::chrono::microseconds timeout) noexcept { sendSignal.waitFor (timeout); }
 
     // Receive thread
+    /** Sleeps until a connection is made, stop() is called or the time-out passes. */
     void waitForConnection (long timeoutMs) { connectedEvent.tryWait (timeoutMs); }
+    /** Marks the connection registered; true only the first time, and only while it is current. */
     bool acknowledgeRegistration (uint32_t connection);
 
     // Either thread
     Connection getCurrentConnection();
+    /** Ends the connection while it is still the current one, and then reports state 0 to the
+        handler on the calling thread. */
     void handleConnectionError (uint32_t connection);
 
     /** Any thread, without waiting: the send thread has something new to look at. */
