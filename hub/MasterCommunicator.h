@@ -1,21 +1,16 @@
 #pragma once
 
-#include "hub/FrameQueue.h"
-#include "hub/FrameReassembler.h"
+#include "hub/HubAddress.h"
+#include "hub/HubLinkState.h"
 #include "hub/HubLinkTimings.h"
 #include "hub/HubProtocol.h"
+#include "hub/HubReceiver.h"
+#include "hub/HubSender.h"
 #include "hub/PvnCommunicationMessageHandler.h"
-#include "hub/WakeSignal.h"
 
-#include <Poco/Activity.h>
-#include <Poco/Clock.h>
-#include <Poco/Event.h>
 #include <Poco/Mutex.h>
-#include <Poco/Net/StreamSocket.h>
 #include <Poco/ThreadPool.h>
 
-#include <array>
-#include <atomic>
 #include <string>
 
 /** Keeps one plug-in instance connected to the hardware hub.
@@ -34,8 +29,8 @@
     the gathering window or for the next keep-alive, and the receive thread blocks in its read.
     The times are those of HubLinkTimings.
 
-    Each connection attempt gets a socket of its own, shared by the two threads. Only a
-    shutdown reaches across threads; the socket is closed when neither thread holds it any more.
+    The send side is HubSender, the receive side HubReceiver, and what they share HubLinkState;
+    the communicator owns them and their threads, and starts and stops them.
 */
 class MasterCommunicator
 {
@@ -69,82 +64,19 @@ public:
     */
     bool enqueueControls (const uint8_t* frame, uint16_t length);
 
-    bool isRegistered() const noexcept { return registered; }
-    bool isConnected() const noexcept { return connected; }
+    bool isRegistered() const noexcept { return link.isRegistered(); }
+    bool isConnected() const noexcept { return link.isConnected(); }
 
 private:
-    struct Connection
-    {
-        Poco::Net::StreamSocket socket;
-        uint32_t number = 0;
-    };
-
     void stopThreads();
 
-    // Send thread
-    void sendLoop();
-    void sendPass();
-    void connect();
-    bool publishAttempt (const Poco::Net::StreamSocket& attempt, uint32_t& number);
-    bool acceptConnection (uint32_t number);
-    Poco::Net::SocketAddress getHubSocketAddress();
-    void writeRegistration();
-    void writeKeepAlive();
-    void flush();
-    bool write (const uint8_t* bytes, size_t size);
-    void idle (int numQueued);
-    Poco::Clock::ClockDiff getIdleWait (int numQueued) const;
-
-    // Receive thread
-    void receiveLoop();
-    void handleBlock (const uint8_t* block, int size, uint32_t connection);
-    bool takeRegistration (CommandBatch& commands) const;
-    bool acknowledgeRegistration (uint32_t connection);
-
-    // Either thread
-    Connection getCurrentConnection();
-    void handleConnectionError (uint32_t connection);
-
     Poco::ThreadPool threadPool { 2, 8, 60 };
-    PvnCommunicationMessageHandler& handler;
-    const int port;
-    const HubLinkTimings timings;
     Poco::FastMutex lifecycleLock; // serialises start() and stop()
 
-    Poco::FastMutex addressLock;
-    std::string hubAddress { "127.0.0.1" };
-
-    // Written by start() before the threads run.
-    std::string registrationName;
-    uint16_t clientId = 0;
-
-    FrameQueue sendQueue;
-    std::atomic<bool> controlsDropped { false }; // a control frame found the queue full
-    Poco::Event wakeEvent { Poco::Event::EVENT_MANUALRESET };
-    Poco::Event connectedEvent { Poco::Event::EVENT_AUTORESET }; // wakes the receive thread
-    WakeSignal sendSignal;
-
-    Poco::FastMutex socketLock;
-    Poco::Net::StreamSocket socket; // the current attempt or connection, guarded by socketLock
-    uint32_t connectionNumber = 0;  // guarded by socketLock
-
-    Poco::Activity<MasterCommunicator> sendActivity { this, &MasterCommunicator::sendLoop };
-    Poco::Activity<MasterCommunicator> receiveActivity { this, &MasterCommunicator::receiveLoop };
-
-    // Send thread only. The times are monotonic, so that setting the system clock changes no pace.
-    Connection sendConnection;
-    Poco::Clock lastRegistrationTime;
-    Poco::Clock lastKeepAliveTime;
-    Poco::Clock lastFlushTime;
-    std::array<uint8_t, 10 * HubProtocol::maxFrameSize> flushBuffer;
-
-    // Receive thread only.
-    FrameReassembler receivedStream;
-    uint32_t streamConnection = 0; // the connection whose bytes receivedStream holds
-
-    std::atomic<bool> registered { false };
-    std::atomic<bool> connected { false };
-    std::atomic<bool> stopping { true };
+    HubAddress address;
+    HubLinkState link;
+    HubSender sender;
+    HubReceiver receiver;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MasterCommunicator)
 };

@@ -1,25 +1,21 @@
 #pragma once
 
+#include "HubClient.h"
+#include "HubClientList.h"
 #include "HubFrameReader.h"
+#include "HubOptions.h"
+#include "HubServer.h"
+#include "HubStateMonitor.h"
+#include "HubTrace.h"
+#include "HubUnit.h"
+#include "HubUnitRules.h"
 #include "hub/HubProtocol.h"
 
-#include <Poco/Net/PollSet.h>
-#include <Poco/Net/ServerSocket.h>
-#include <Poco/Net/StreamSocket.h>
-
-#include <array>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
-
-class HubFrameBuilder;
 
 /** A hardware hub with simulated Kolvar units, serving plug-in instances over TCP.
 
@@ -33,53 +29,25 @@ class HubFrameBuilder;
     unit that goes away learns it from "CTHL" 0, everyone else from "AHWL" (0xFF for a unit
     that is gone, unplugged or removed, and 1 when it is back).
 
-    One thread serves all connections; the methods may be called from any thread.
+    One thread serves all connections (HubServer); the units follow HubUnitRules. The methods
+    may be called from any thread.
 */
 class HubSimulator
 {
 public:
-    using Controls = std::array<uint16_t, HubProtocol::numControls>;
+    using Controls = HubUnit::Controls;
     using Milliseconds = std::chrono::milliseconds;
-
-    struct Options
-    {
-        std::string bindAddress { "127.0.0.1" };
-        int port = HubProtocol::defaultPort; // 0 takes any free port
-        std::vector<std::string> unitNames;
-        double meterHz = 30.0; // 0 sends no meter readings
-    };
-
-    struct Unit
-    {
-        std::string name;
-        bool connected = true; // false while unplugged from the hub
-        Controls controls {};
-        int holder = 0; // id of the holding client, 0 when free
-        uint16_t meterReading = 0;
-        std::string holderName; // the holder's registration name, in copies handed out
-    };
-
-    struct Client
-    {
-        int id = 0; // numbered from 1 in order of connection
-        std::string address;
-        std::string name; // the registration name
-        uint16_t clientId = 0;
-        bool registered = false;
-        std::string heldUnit;
-        size_t framesReceived = 0;
-        size_t bytesSkipped = 0;
-        std::chrono::steady_clock::time_point connectedAt; // when the hub accepted the connection
-    };
+    using Options = HubOptions;
+    using Unit = HubUnit;
+    using Client = HubClient;
 
     /** Receives trace lines, on the hub's threads. */
-    using TraceFunction = std::function<void (const std::string& line)>;
+    using TraceFunction = HubTrace::Function;
 
     /** Sees every message received, on the serving thread; it must not call the simulator. */
-    using MessageObserver = std::function<void (int clientId, const HubFrameReader::Message& message)>;
+    using MessageObserver = HubServer::MessageObserver;
 
     explicit HubSimulator (Options options);
-    ~HubSimulator();
 
     /** Both must be set before start(). */
     void setTrace (TraceFunction function);
@@ -90,7 +58,7 @@ public:
     void stop();
 
     /** The port actually listened on, once started. */
-    int getPort() const noexcept { return boundPort; }
+    int getPort() const noexcept { return server.getPort(); }
 
     std::vector<Unit> getUnits() const;
     std::optional<Unit> findUnit (const std::string& name) const;
@@ -127,60 +95,16 @@ public:
     /** "Kolvar-001", "Kolvar-002", …: ten characters each. */
     static std::vector<std::string> makeUnitNames (int count);
     /** The values a new unit starts with, those of the plug-in's defaults. */
-    static Controls getDefaultControls();
+    static Controls getDefaultControls() { return HubUnit::getDefaultControls(); }
 
 private:
-    struct Connection
-    {
-        Client info;
-        Poco::Net::StreamSocket socket;
-        HubFrameReader reader;
-    };
-
-    static Unit makeUnit (const std::string& name);
-    void serve();
-    void servePass();
-    void applyReading();
-    Poco::Timespan getPollTimeout() const;
-    void acceptConnection();
-    void readFrom (Connection& connection);
-    void removeConnection (Connection& connection);
-    void closeAllConnections();
-    void sendMeterReadingsWhenDue();
-
-    // The following are called with the state lock held.
-    void handleMessage (Connection& from, const HubFrameReader::Message& message);
-    void registerClient (Connection& client, const HubFrameReader::Message& message);
-    void claimUnit (Connection& client, const std::string& unitName);
-    void setControl (Connection& client, const HubFrameReader::Message& message);
-    void releaseUnitOf (Connection& client);
-    void sendUnitList (Connection& client);
-    void send (Connection& client, HubFrameBuilder& frame, bool traced = true);
-    void announce (const std::string& unitName, uint8_t state, int exceptClient = 0);
-    Unit* findUnitLocked (const std::string& name);
-    Unit copyUnitLocked (const Unit& unit) const;
-    Connection* findConnection (int clientId);
-    void trace (const std::string& text) const;
-    void notifyChange();
+    /** Applies a change to the units under the state lock, and tells waiters when it was made. */
+    bool changeUnits (const std::function<bool()>& change);
 
     const Options options;
-    TraceFunction traceFunction;
-    MessageObserver messageObserver;
-
-    Poco::Net::ServerSocket server;
-    Poco::Net::PollSet pollSet;
-    std::thread thread;
-    std::atomic<bool> stopping { false };
-    std::atomic<int> boundPort { 0 };
-    std::chrono::steady_clock::time_point startTime;
-    std::chrono::steady_clock::time_point nextMeterTime;
-
-    mutable std::mutex stateLock;
-    mutable std::condition_variable changed;
-    uint64_t changeCount = 0;
-    std::vector<Unit> units;
-    std::vector<std::unique_ptr<Connection>> connections;
-    int lastClientId = 0;
-    bool readingWanted = true;
-    bool clientsPolled = true; // whether the serving thread reads the clients' sockets
+    HubTrace trace;
+    HubStateMonitor monitor;
+    HubClientList clients;
+    HubUnitRules rules;
+    HubServer server; // last: it stops serving before the rest goes
 };

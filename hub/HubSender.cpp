@@ -1,0 +1,208 @@
+#include "hub/HubSender.h"
+
+#include "hub/FrameWriter.h"
+#include "hub/HubSocket.h"
+
+#include <Poco/Thread.h>
+
+#include <algorithm>
+
+namespace
+{
+constexpr int maxFramesPerWrite = 10;
+
+Poco::Clock::ClockDiff toMicroseconds (std::chrono::microseconds duration) { return duration.count(); }
+
+void raiseThreadPriority()
+{
+    try
+    {
+        if (auto* thread = Poco::Thread::current())
+            thread->setPriority (Poco::Thread::PRIO_HIGHEST);
+    }
+    catch (const Poco::Exception&)
+    {
+        // Running at normal priority is fine.
+    }
+}
+} // namespace
+
+HubSender::HubSender (HubLinkState& linkToUse, HubAddress& addressToUse, PvnCommunicationMessageHandler& handlerToUse,
+                      const HubLinkTimings& timingsToUse)
+    : link (linkToUse),
+      address (addressToUse),
+      handler (handlerToUse),
+      timings (timingsToUse)
+{
+}
+
+bool HubSender::enqueue (const uint8_t* frame, uint16_t length)
+{
+    if (!link.isConnected() || length == 0 || length > HubProtocol::maxFrameSize)
+        return false;
+
+    if (!sendQueue.push (frame, length))
+        return false;
+
+    link.wakeSender();
+    return true;
+}
+
+bool HubSender::enqueueControls (const uint8_t* frame, uint16_t length)
+{
+    if (enqueue (frame, length))
+        return true;
+
+    // Refused while connected with a valid frame: the queue is full.
+    if (link.isConnected() && length > 0 && length <= HubProtocol::maxFrameSize)
+        controlsDropped = true;
+
+    return false;
+}
+
+//==============================================================================
+void HubSender::sendLoop()
+{
+    raiseThreadPriority();
+    lastFlushTime.update();
+
+    while (!sendActivity.isStopped() && !link.isStopping())
+    {
+        try
+        {
+            sendPass();
+        }
+        catch (const Poco::Exception&)
+        {
+            link.handleConnectionError (sendConnection.number);
+        }
+    }
+
+    sendConnection = {};
+}
+
+void HubSender::sendPass()
+{
+    if (!link.isConnected())
+    {
+        connect();
+        return;
+    }
+
+    if (!link.isRegistered() && lastRegistrationTime.isElapsed (toMicroseconds (timings.registrationInterval)))
+        writeRegistration();
+
+    const auto numQueued = sendQueue.getNumQueued();
+
+    if (link.isStopping() || !link.isConnected())
+        return;
+
+    if (numQueued >= maxFramesPerWrite ||
+        (numQueued > 0 && lastFlushTime.isElapsed (toMicroseconds (timings.gatheringWindow))))
+        flush();
+    else
+        idle (numQueued);
+}
+
+void HubSender::connect()
+{
+    try
+    {
+        const auto hubAddress = address.getSocketAddress();
+        auto attempt = HubSocket::create (timings);
+        uint32_t number = 0;
+
+        if (!link.publishAttempt (attempt, number))
+            return;
+
+        attempt.connect (hubAddress, Poco::Timespan (toMicroseconds (timings.connectTimeout)));
+
+        // Frames left from a lost connection belong to it; the new one starts empty, and the
+        // claim that follows registration sends all controls anyway.
+        sendQueue.clear();
+        controlsDropped = false;
+
+        if (!link.acceptConnection (number))
+            return;
+
+        sendConnection = { attempt, number };
+        writeRegistration();
+    }
+    catch (const Poco::Exception&)
+    {
+        link.abandonAttempt (timings.pauseAfterFailedAttempt);
+    }
+}
+
+// "PLUG" and "PING" are written at once, ahead of the queue: neither waits for a gathering
+// window, nor opens one for the control changes that follow.
+void HubSender::writeRegistration()
+{
+    std::array<uint8_t, HubProtocol::maxFrameSize> frame;
+    const auto size = writePluginRegistration (frame.data(), link.getClientId(), link.getRegistrationName().c_str());
+    lastRegistrationTime.update();
+
+    if (size > 0)
+        write (frame.data(), size);
+}
+
+void HubSender::writeKeepAlive()
+{
+    std::array<uint8_t, HubProtocol::pingFrameSize> frame;
+    lastKeepAliveTime.update();
+    write (frame.data(), writePing (frame.data()));
+}
+
+void HubSender::flush()
+{
+    int numFrames = 0;
+    const auto size = sendQueue.copyOldest (flushBuffer.data(), maxFramesPerWrite, numFrames);
+
+    if (!write (flushBuffer.data(), size))
+        return;
+
+    sendQueue.removeOldest (numFrames);
+    lastFlushTime.update();
+
+    // The queue has room again: control values it had to refuse are sent anew.
+    if (controlsDropped.exchange (false))
+        handler.controlsDropped();
+}
+
+bool HubSender::write (const uint8_t* bytes, size_t size)
+{
+    // A write cut short leaves the hub mid-frame: the connection cannot carry on.
+    if (HubSocket::sendAll (sendConnection.socket, bytes, size) == size)
+        return true;
+
+    link.handleConnectionError (sendConnection.number);
+    return false;
+}
+
+void HubSender::idle (int numQueued)
+{
+    if (numQueued == 0 && lastKeepAliveTime.isElapsed (toMicroseconds (timings.keepAliveInterval)))
+    {
+        writeKeepAlive();
+        return;
+    }
+
+    // Queueing a frame, the registration's acknowledgement, a lost connection and stop() end
+    // the wait sooner.
+    link.waitForWork (std::chrono::microseconds (std::max<Poco::Clock::ClockDiff> (getIdleWait (numQueued), 0)));
+}
+
+Poco::Clock::ClockDiff HubSender::getIdleWait (int numQueued) const
+{
+    // Until the waiting frames' gathering window ends or, with nothing queued, until the next
+    // keep-alive, or registration while unacknowledged, is due.
+    if (numQueued > 0)
+        return toMicroseconds (timings.gatheringWindow) - lastFlushTime.elapsed();
+
+    const auto untilKeepAlive = toMicroseconds (timings.keepAliveInterval) - lastKeepAliveTime.elapsed();
+
+    if (link.isRegistered())
+        return untilKeepAlive;
+
+    return std::min (untilKeepAlive, toMicroseconds (timings.registrationInterval) - lastRegistrationTime.elapsed());
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "hub/HubProtocol.h"
+
+#include <string>
+#include <vector>
+
+/** How a simulated hub is set up: where it listens, its units, and how often it sends meter readings. */
+struct HubOptions
+{
+    std::string bindAddress { "127.0.0.1" };
+    int port = HubProtocol::defaultPort; // 0 takes any free port
+    std::vector<std::string> unitNames;
+    double meterHz = 30.0; // 0 sends no meter readings
+};
