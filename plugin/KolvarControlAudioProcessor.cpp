@@ -6,6 +6,7 @@
 #include "hub/Commands.h"
 #include "plugin/AppSettings.h"
 #include "plugin/KolvarParameterTable.h"
+#include "plugin/RestoredParameterState.h"
 #include "plugin/StateBlobReader.h"
 
 #include <algorithm>
@@ -166,10 +167,8 @@ void KolvarControlAudioProcessor::getStateInformation (juce::MemoryBlock& destDa
 void KolvarControlAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     StateBlobReader reader (data, (size_t) juce::jmax (0, sizeInBytes));
-    const auto tree = reader.readValueTree();
 
-    // A tree of another type is damaged data: it would replace the parameter tree's type.
-    if (tree.hasType (parameters.state.getType()))
+    if (const auto tree = makeRestoredParameterState (reader.readValueTree(), parameters); tree.isValid())
         parameters.replaceState (tree);
 
     {
@@ -214,9 +213,7 @@ void KolvarControlAudioProcessor::startHubLinkIfNeeded()
     if (hubConnection.isStarted() || shuttingDown)
         return;
 
-    const auto address = getAppSettings().getUserSettings()->getValue (AppSettingsKeys::masterIpAddress,
-                                                                       AppSettingsKeys::defaultMasterIpAddress);
-    hubConnection.setHubAddress (address.toStdString());
+    hubConnection.setHubAddress (readHubAddress().toStdString());
     hubConnection.start (instanceUuid.toString().toStdString(), hubClientId);
 }
 

@@ -32,7 +32,13 @@ public:
     /** Applies a preset as one replacement of the parameter state. Unknown names do nothing. */
     void loadPreset (const juce::String& name);
 
-    /** Writes the current parameter state to a preset file; false when it can't be written. */
+    /** Why a preset saved to this file would not be listed under the name it gets now, by this
+        store and by every later one (a file outside the preset folder, the built-in preset's
+        name, ...); empty when nothing stands in the way. */
+    juce::String getSaveProblem (const juce::File& file) const;
+
+    /** Writes the current parameter state to a preset file; false when the file has a save
+        problem (nothing is written then) or can't be written. */
     bool savePreset (const juce::File& file);
 
     /** The name a preset file gets: its path below the preset folder, without extension. */
@@ -45,6 +51,8 @@ private:
     };
 
     void readPresetFiles();
+    static juce::String nameInPresetFolder (const juce::File& file, const juce::File& folder);
+    static bool hasPresetExtension (const juce::File& file);
 
     juce::AudioProcessorValueTreeState& parameters;
     std::vector<PvnPresetHandlerListener*> listeners;

@@ -28,6 +28,12 @@ std::vector<std::shared_ptr<ICommand>> makeBatch (int round)
         std::make_shared<ControlChangedCommand> ((uint8_t) 21, (uint16_t) (round % 256)),
     };
 }
+
+/** Delivers at most that many posted messages, so that each editor closes at another point of its work. */
+void deliverSomeMessages (int count)
+{
+    pumpMessagesUntil ([&count] { return count-- <= 0; });
+}
 } // namespace
 
 TEST (EditorStress, NotificationsFromAnotherThreadNeverReachAClosedEditor)
@@ -50,13 +56,12 @@ TEST (EditorStress, NotificationsFromAnotherThreadNeverReachAClosedEditor)
     for (int i = 0; i < 300; ++i)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-        pumpMessages (i % 4);
+        deliverSomeMessages (i % 4);
         editor.reset();
-        pumpMessages (1);
+        deliverSomeMessages (1);
     }
 
     running = false;
     hubThread.join();
-    pumpMessages (50);
-    SUCCEED();
+    EXPECT_TRUE (pumpPendingMessages());
 }

@@ -43,7 +43,7 @@ std::unique_ptr<juce::AudioProcessorEditor> openHoldingUnit (KolvarControlAudioP
 std::unique_ptr<juce::AudioProcessorEditor> openWaitingForHub (KolvarControlAudioProcessor& processor)
 {
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    pumpMessages (1);
+    pumpPendingMessages();
     return editor;
 }
 
@@ -70,7 +70,9 @@ void measure (const juce::String& resolution, int openAfterMs)
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 
     // A host creates the instance and restores its state; the user opens the editor later.
-    pumpMessages (openAfterMs);
+    const auto openAt = std::chrono::steady_clock::now() + std::chrono::milliseconds (openAfterMs);
+    pumpMessagesUntil ([openAt] { return std::chrono::steady_clock::now() >= openAt; },
+                       std::chrono::milliseconds (openAfterMs + 1000));
 
     const auto before = residentMiB();
     const auto cold = openAndPaint (processor, editor, openHoldingUnit);
