@@ -3,6 +3,7 @@
 #include "EditorHarness.h"
 #include "plugin/KolvarParameterTable.h"
 #include "plugin/PresetFolder.h"
+#include "support/JucePrinters.h"
 
 #include <gtest/gtest.h>
 

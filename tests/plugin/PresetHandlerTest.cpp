@@ -1,5 +1,6 @@
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "plugin/PresetFolder.h"
+#include "support/JucePrinters.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
