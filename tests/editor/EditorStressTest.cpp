@@ -1,6 +1,6 @@
 // Editors opened and closed over and over while another thread keeps notifying them, as the hub
 // link's threads do. Notifications posted for an editor that has closed since must do nothing;
-// tools/asan/run-editor-stress.sh runs this under AddressSanitizer to catch any that does.
+// tools/asan/run-asan-tests.sh runs this under AddressSanitizer to catch any that does.
 
 #include "hub/Commands.h"
 #include "plugin/KolvarControlAudioProcessor.h"
