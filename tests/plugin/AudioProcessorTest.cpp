@@ -80,9 +80,10 @@ TEST (AudioProcessor, DefaultBusesAreStereoAndEveryLayoutIsAccepted)
 TEST (AudioProcessor, AnswersAsTheBuildDeclaresAndIgnoresProgramChanges)
 {
     // Hosts learn the name and the MIDI use from what the wrapper publishes for the build, before
-    // any instance exists: an instance must answer the same.
+    // any instance exists: an instance must answer the same, and the name is the product's.
     std::unique_ptr<juce::AudioProcessor> created (createPluginFilter());
     EXPECT_EQ (created->getName(), juce::String (JucePlugin_Name));
+    EXPECT_EQ (created->getName(), "Kolvar Control");
     EXPECT_EQ (created->acceptsMidi(), JucePlugin_WantsMidiInput != 0);
     EXPECT_EQ (created->producesMidi(), JucePlugin_ProducesMidiOutput != 0);
     EXPECT_EQ (created->isMidiEffect(), JucePlugin_IsMidiEffect != 0);
