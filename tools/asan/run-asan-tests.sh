@@ -13,6 +13,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="$root/build-asan"
 flags="-fsanitize=address -fno-omit-frame-pointer"
 
+# The line tables name the folder they were built in, which would keep a build in another checkout
+# from taking the compiler's output from the cache. Reports name files relative to the checkout.
+export CCACHE_NOHASHDIR=1
+
 mkdir -p "$build"
 # Line tables are all a report needs (-g1), and they compile much faster than full debug data.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
