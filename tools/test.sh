@@ -31,11 +31,14 @@ check()
     fi
 }
 
-# The tests wait for events, not for time, and keep to their own ports and files: they may run side by side.
+# The tests wait for events, not for time, and keep to their own ports and files: they may run side
+# by side. They share one X server, which must not reset whenever one of them leaves it: a reset
+# drops the window-manager atoms that another one has just created (tests/support/WindowManagerAtoms.cpp).
 run_ctest()
 {
     (cd "$root/build" &&
-        xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 600 -j "$(nproc)") 2>&1 | tee "$log"
+        xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --output-on-failure --timeout 600 -j "$(nproc)") 2>&1 |
+        tee "$log"
 }
 
 # Adds CTest's own counts; a run without its summary line counts as one failure.
