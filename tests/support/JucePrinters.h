@@ -9,6 +9,6 @@ namespace juce
 /** Lets GoogleTest show a string array in a failure message as its items. */
 inline void PrintTo (const StringArray& array, std::ostream* os)
 {
-    *os << "{ \"" << array.joinIntoString ("\", \"") << "\" }";
+    *os << (array.isEmpty() ? juce::String ("{}") : "{ \"" + array.joinIntoString ("\", \"") + "\" }");
 }
 } // namespace juce
