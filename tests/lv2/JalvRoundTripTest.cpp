@@ -61,8 +61,11 @@ TEST (JalvRoundTrip, HostStateClaimsTheUnitAudioPassesAndControlsFollow)
 {
     const auto logFile = scratch ("jalv-test.log");
     const auto log = logFile.getFullPathName().toStdString();
-    SpawnedProcess jackd ({ "jackd", "-n", serverName, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256" }, {},
-                          log);
+    // Synchronous, with a generous client time-out: on a busy machine a late client makes its
+    // cycle late instead of leaving a gap in the audio.
+    SpawnedProcess jackd ({ "jackd", "-n", serverName, "--no-realtime", "--sync", "--timeout", "10000", "-d", "dummy",
+                            "-r", "48000", "-p", "256" },
+                          {}, log);
     SpawnedProcess jackWait ({ "jack_wait", "-s", serverName, "-w", "-t", "10" }, {}, log);
     ASSERT_TRUE (jackWait.waitForExit (15s) && jackWait.getExitStatus() == 0) << "no JACK server:" << logTail (logFile);
 

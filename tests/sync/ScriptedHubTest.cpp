@@ -108,9 +108,10 @@ public:
     {
         auto* parameter = processor->getParameterTree().getParameter ("20");
         const auto value = ((int) parameter->convertFrom0to1 (parameter->getValue()) + 1) % 8;
+        const auto before = controls();
         parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) value));
 
-        for (auto n = controls() + 1; hub.waitForMessages ("CTRL", n, 5s); ++n)
+        for (auto n = before + 1; hub.waitForMessages ("CTRL", n, 5s); ++n)
         {
             const auto all = received();
 
