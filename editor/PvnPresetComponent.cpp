@@ -90,16 +90,18 @@ void PvnPresetComponent::presetFileChosen (const juce::File& file)
     if (file.getFileName().isEmpty())
         return;
 
-    if (file.hasFileExtension (PvnPresetHandler::fileExtension))
+    // The dialog warned about the name typed, not about the name with the extension added.
+    const auto extensionAdded = !file.hasFileExtension (PvnPresetHandler::fileExtension);
+    const auto presetFile =
+        extensionAdded ? file.getSiblingFile (file.getFileName() + PvnPresetHandler::fileExtension) : file;
+
+    if (const auto problem = presets.getSaveProblem (presetFile); problem.isNotEmpty())
     {
-        writePreset (file);
+        showError (problem);
         return;
     }
 
-    // The dialog warned about the name typed, not about the name with the extension added.
-    const auto presetFile = file.getSiblingFile (file.getFileName() + PvnPresetHandler::fileExtension);
-
-    if (!presetFile.exists())
+    if (!extensionAdded || !presetFile.exists())
     {
         writePreset (presetFile);
         return;
@@ -121,13 +123,17 @@ void PvnPresetComponent::writePreset (const juce::File& presetFile)
 {
     if (!presets.savePreset (presetFile))
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error",
-                                                "An error occurred during the save operation.");
+        showError ("An error occurred during the save operation.");
         return;
     }
 
     refreshPresetList();
     selectPreset (PvnPresetHandler::presetNameForFile (presetFile));
+}
+
+void PvnPresetComponent::showError (const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error", message);
 }
 
 void PvnPresetComponent::selectPreset (const juce::String& name)

@@ -29,9 +29,10 @@ public:
     void showPresetName (const juce::String& path);
 
     /** The end of the save dialog: writes the state to the file (".pvf" added when missing) and
-        selects the new preset, or tells the user that it could not be written. When the
-        extension had to be added and that file exists, asks before replacing it. An empty
-        file (the dialog was cancelled) does nothing. */
+        selects the new preset, or tells the user why it was not written: a file the preset list
+        would not show under its name (outside the preset folder, the built-in preset's name, ...),
+        or one that could not be written. When the extension had to be added and that file
+        exists, asks before replacing it. An empty file (the dialog was cancelled) does nothing. */
     void presetFileChosen (const juce::File& file);
 
     void resized() override;
@@ -42,6 +43,7 @@ private:
     void writePreset (const juce::File& presetFile);
     void selectPreset (const juce::String& name);
     void refusePreset (const juce::String& name);
+    static void showError (const juce::String& message);
 
     static constexpr const char* refusedTitle = "Preset Not Loaded";
 

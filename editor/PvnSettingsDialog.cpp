@@ -1,7 +1,6 @@
 #include "editor/PvnSettingsDialog.h"
 
 #include "editor/EditorSize.h"
-#include "editor/RegexGroups.h"
 #include "plugin/AppSettings.h"
 
 namespace
@@ -31,11 +30,14 @@ PvnSettingsDialog::PvnSettingsDialog (juce::LookAndFeel* lookAndFeelToUse)
     setUpLabel (ipErrorLabel, "Please specify a correct IP address", nullptr);
     setUpLabel (uiSizeLabel, "UI Size", lookAndFeelToUse);
     setUpLabel (versionLabel, JucePlugin_VersionString, lookAndFeelToUse);
+    setUpLabel (saveErrorLabel, {}, nullptr);
     hubLocationLabel.attachToComponent (&hubLocationBox, false);
     ipAddressLabel.attachToComponent (&ipAddressField, false);
     ipErrorLabel.attachToComponent (&ipAddressField, false);
     uiSizeLabel.attachToComponent (&uiSizeBox, false);
     ipErrorLabel.setColour (juce::Label::textColourId, errorRed);
+    saveErrorLabel.setColour (juce::Label::textColourId, errorRed);
+    saveErrorLabel.setJustificationType (juce::Justification::centredRight);
 
     hubLocationBox.addListener (this);
     uiSizeBox.addListener (this);
@@ -50,6 +52,7 @@ PvnSettingsDialog::PvnSettingsDialog (juce::LookAndFeel* lookAndFeelToUse)
     addChildComponent (ipAddressLabel);
     addChildComponent (ipAddressField);
     addChildComponent (ipErrorLabel);
+    addChildComponent (saveErrorLabel);
 }
 
 PvnSettingsDialog::~PvnSettingsDialog()
@@ -68,11 +71,6 @@ void PvnSettingsDialog::setUpLabel (juce::Label& label, const juce::String& text
     label.setLookAndFeel (lookAndFeelToUse);
 }
 
-bool PvnSettingsDialog::isValidIpAddress (const juce::String& text)
-{
-    return !getRegexGroups (text, ipAddressPattern).isEmpty();
-}
-
 void PvnSettingsDialog::paint (juce::Graphics& g) { g.fillAll (veil); }
 
 void PvnSettingsDialog::resized()
@@ -83,6 +81,7 @@ void PvnSettingsDialog::resized()
     closeButton.setBoundsRelative (0.94f, 0.76f, 0.05f, 0.18f);
     saveButton.setBoundsRelative (0.88f, 0.76f, 0.05f, 0.18f);
     versionLabel.setBoundsRelative (0.97f, 0.01f, 0.18f, 0.15f);
+    saveErrorLabel.setBoundsRelative (0.25f, 0.76f, 0.62f, 0.18f);
     updateFieldFont();
 }
 
@@ -101,18 +100,16 @@ void PvnSettingsDialog::visibilityChanged()
 
 void PvnSettingsDialog::reloadSettings()
 {
-    // Another instance may have saved since: read the file again. The settings object stays,
-    // and its lock keeps readers on the host's threads out while it is refilled.
+    // Another instance may have saved since: read the file again.
+    reloadAppSettings();
+    saveErrorLabel.setVisible (false);
     auto* settings = getAppSettings().getUserSettings();
-    {
-        const juce::ScopedLock lock (settings->getLock());
-        settings->reload();
-    }
 
     storedHubLocation = settings->getValue (AppSettingsKeys::hubLocation, AppSettingsKeys::defaultHubLocation);
     hubLocationBox.setSelectedItemIndex (storedHubLocation == remoteHub ? remoteIndex : 0, juce::sendNotificationAsync);
 
-    storedIpAddress = settings->getValue (AppSettingsKeys::masterIpAddress, AppSettingsKeys::defaultMasterIpAddress);
+    // The address the link uses, which is the default when the stored one is not an address.
+    storedIpAddress = readHubAddress();
     ipAddressField.setText (storedIpAddress, true);
 
     storedResolution = settings->getValue (AppSettingsKeys::windowResolution, AppSettingsKeys::defaultWindowResolution);
@@ -158,7 +155,7 @@ void PvnSettingsDialog::textEditorTextChanged (juce::TextEditor& editor)
     if (&editor != &ipAddressField || !ipAddressField.isVisible())
         return;
 
-    const auto valid = isValidIpAddress (ipAddressField.getText());
+    const auto valid = isIpv4Address (ipAddressField.getText());
     ipAddressLabel.setVisible (valid);
     ipErrorLabel.setVisible (!valid);
     saveButton.setEnabled (valid);
@@ -166,22 +163,45 @@ void PvnSettingsDialog::textEditorTextChanged (juce::TextEditor& editor)
 
 void PvnSettingsDialog::buttonClicked (juce::Button* button)
 {
-    Changes changes;
-    const auto saved = button == &saveButton;
-
-    if (saved)
-    {
-        auto* settings = getAppSettings().getUserSettings();
-        saveHubLocation (*settings, changes);
-        saveWindowResolution (*settings, changes);
-        settings->saveIfNeeded();
-    }
-
-    if (onClose != nullptr)
-        onClose (saved, changes);
+    if (button == &saveButton)
+        save();
+    else if (onClose != nullptr)
+        onClose (false, {});
 }
 
-void PvnSettingsDialog::saveHubLocation (juce::PropertiesFile& settings, Changes& changes)
+void PvnSettingsDialog::save()
+{
+    Changes changes;
+    auto* settings = getAppSettings().getUserSettings();
+    writeHubLocation (*settings, changes);
+    writeWindowResolution (*settings, changes);
+
+    if (!saveAppSettings())
+    {
+        // Kept only in memory, the values would be lost at the next show: drop them now.
+        reloadAppSettings();
+        showSaveFailure();
+        return;
+    }
+
+    saveErrorLabel.setVisible (false);
+
+    if (changes.count (AppSettingsKeys::windowResolution) != 0)
+        getEditorSize() = { (int) (selectedScale * (float) EditorSize::baseWidth / 100.0f),
+                            (int) (selectedScale * (float) EditorSize::baseHeight / 100.0f) };
+
+    if (onClose != nullptr)
+        onClose (true, changes);
+}
+
+void PvnSettingsDialog::showSaveFailure()
+{
+    const auto file = getAppSettings().getUserSettings()->getFile();
+    saveErrorLabel.setText ("The settings could not be saved to " + file.getFullPathName(), juce::dontSendNotification);
+    saveErrorLabel.setVisible (true);
+}
+
+void PvnSettingsDialog::writeHubLocation (juce::PropertiesFile& settings, Changes& changes)
 {
     const auto location = hubLocationBox.getText();
 
@@ -199,7 +219,7 @@ void PvnSettingsDialog::saveHubLocation (juce::PropertiesFile& settings, Changes
     changes[AppSettingsKeys::masterIpAddress] = address;
 }
 
-void PvnSettingsDialog::saveWindowResolution (juce::PropertiesFile& settings, Changes& changes)
+void PvnSettingsDialog::writeWindowResolution (juce::PropertiesFile& settings, Changes& changes)
 {
     const auto size = uiSizeBox.getText();
 
@@ -208,7 +228,5 @@ void PvnSettingsDialog::saveWindowResolution (juce::PropertiesFile& settings, Ch
         return;
 
     settings.setValue (AppSettingsKeys::windowResolution, size);
-    getEditorSize() = { (int) (selectedScale * (float) EditorSize::baseWidth / 100.0f),
-                        (int) (selectedScale * (float) EditorSize::baseHeight / 100.0f) };
     changes[AppSettingsKeys::windowResolution] = size;
 }

@@ -20,15 +20,12 @@ public:
     /** Setting key to the value this Save wrote; only keys that were written. */
     using Changes = std::map<juce::String, juce::String>;
 
-    /** What a valid hub address looks like: four dot-separated numbers of 0 to 255. */
-    static constexpr const char* ipAddressPattern = R"(^((25[0-5]|(2[0-4]|1\d|[1-9]|)\d)\.?\b){4}$)";
-
     explicit PvnSettingsDialog (juce::LookAndFeel* lookAndFeel);
     ~PvnSettingsDialog() override;
 
-    static bool isValidIpAddress (const juce::String& text);
-
-    /** Called by both buttons: "Save" with true and the changes, "Close" with false and none. */
+    /** Called by both buttons: "Save" with true and the changes, "Close" with false and none.
+        A Save whose settings file cannot be written calls nothing: the dialog stays open and
+        says so, and nothing is changed. */
     std::function<void (bool saved, const Changes& changes)> onClose;
 
     juce::String getIpAddressText() const { return ipAddressField.getText(); }
@@ -44,8 +41,10 @@ public:
 private:
     void reloadSettings();
     void updateFieldFont();
-    void saveHubLocation (juce::PropertiesFile& settings, Changes& changes);
-    void saveWindowResolution (juce::PropertiesFile& settings, Changes& changes);
+    void save();
+    void writeHubLocation (juce::PropertiesFile& settings, Changes& changes);
+    void writeWindowResolution (juce::PropertiesFile& settings, Changes& changes);
+    void showSaveFailure();
     static void setUpLabel (juce::Label& label, const juce::String& text, juce::LookAndFeel* lookAndFeelToUse);
 
     juce::TextButton saveButton { "Save" };
@@ -56,6 +55,7 @@ private:
     juce::Label ipErrorLabel;
     juce::Label uiSizeLabel;
     juce::Label versionLabel;
+    juce::Label saveErrorLabel;
     PvnDropDownBox hubLocationBox;
     PvnDropDownBox uiSizeBox;
     juce::String storedHubLocation;

@@ -1,5 +1,7 @@
 #include "plugin/AppSettings.h"
 
+#include "editor/RegexGroups.h"
+
 juce::PropertiesFile::Options getAppSettingsOptions()
 {
     juce::PropertiesFile::Options options;
@@ -33,10 +35,61 @@ struct AppSettingsHolder
 
     juce::ApplicationProperties settings;
 };
+
+/** Tells about an unusable stored hub address, once for each such value in this process. */
+void reportUnusableHubAddress (const juce::String& stored)
+{
+    static juce::CriticalSection lock;
+    static juce::StringArray reported;
+
+    const juce::ScopedLock sl (lock);
+
+    if (reported.contains (stored))
+        return;
+
+    reported.add (stored);
+    juce::Logger::writeToLog ("Kolvar Control: the hub address \"" + stored + "\" in " +
+                              getAppSettings().getUserSettings()->getFile().getFullPathName() +
+                              " is not an IPv4 address; connecting to " + AppSettingsKeys::defaultMasterIpAddress +
+                              " instead. Enter the hub's address in the plug-in's settings.");
+}
 } // namespace
 
 juce::ApplicationProperties& getAppSettings()
 {
     static AppSettingsHolder holder;
     return holder.settings;
+}
+
+void reloadAppSettings()
+{
+    auto* settings = getAppSettings().getUserSettings();
+    const juce::ScopedLock lock (settings->getLock());
+
+    // Reading merges into what is held: a key that is gone from the file must go too. What was
+    // read is what the file holds, so there is nothing to write back.
+    settings->clear();
+    settings->reload();
+    settings->setNeedsToBeSaved (false);
+}
+
+bool saveAppSettings() { return getAppSettings().saveIfNeeded(); }
+
+bool isIpv4Address (const juce::String& text)
+{
+    return !getRegexGroups (text, R"(^((25[0-5]|(2[0-4]|1\d|[1-9]|)\d)\.?\b){4}$)").isEmpty();
+}
+
+juce::String readHubAddress()
+{
+    const auto stored = getAppSettings().getUserSettings()->getValue (AppSettingsKeys::masterIpAddress);
+    const auto address = stored.trim();
+
+    if (isIpv4Address (address))
+        return address;
+
+    if (address.isNotEmpty())
+        reportUnusableHubAddress (stored);
+
+    return AppSettingsKeys::defaultMasterIpAddress;
 }

@@ -20,3 +20,19 @@ juce::PropertiesFile::Options getAppSettingsOptions();
 /** The process-wide settings store, shared by every instance; created on first use.
     Safe to call from any thread; reads may come from the host's state threads. */
 juce::ApplicationProperties& getAppSettings();
+
+/** Message thread. Drops the values held in memory and reads the settings file again, so that
+    what other instances saved is seen; readers on other threads wait while it is refilled. */
+void reloadAppSettings();
+
+/** Message thread. Writes changed values to the settings file now; false when it could not be
+    written, in which case the changes stay in memory only. */
+bool saveAppSettings();
+
+/** True for four dot-separated decimal numbers of 0 to 255, without leading zeros. */
+bool isIpv4Address (const juce::String& text);
+
+/** Any thread. The hub address to connect to: the stored "MasterIpAddress" without surrounding
+    white space when that is an IPv4 address, else the default. A stored value that cannot be
+    used is reported once per process through juce::Logger, with the file and the address used. */
+juce::String readHubAddress();

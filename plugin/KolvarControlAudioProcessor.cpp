@@ -6,7 +6,7 @@
 #include "hub/Commands.h"
 #include "plugin/AppSettings.h"
 #include "plugin/KolvarParameterTable.h"
-#include "plugin/ParameterValueCheck.h"
+#include "plugin/RestoredParameterState.h"
 #include "plugin/StateBlobReader.h"
 
 namespace
@@ -171,14 +171,9 @@ void KolvarControlAudioProcessor::setStateInformation (const void* data, int siz
 {
     stateRestored = true;
     StateBlobReader reader (data, (size_t) juce::jmax (0, sizeInBytes));
-    auto tree = reader.readValueTree();
 
-    // A tree of another type is damaged data: it would replace the parameter tree's type.
-    if (tree.hasType (KolvarParameterTable::stateType))
-    {
-        ParameterValueCheck::clampToRanges (tree, parameters);
+    if (const auto tree = makeRestoredParameterState (reader.readValueTree(), parameters); tree.isValid())
         parameters.replaceState (tree);
-    }
 
     hardwareClaim.restoreSelection (reader.readString());
     const auto modified = reader.readFlag();
@@ -203,9 +198,7 @@ void KolvarControlAudioProcessor::startHubLinkIfNeeded()
     if (hubConnection.isStarted() || shuttingDown)
         return;
 
-    const auto address = getAppSettings().getUserSettings()->getValue (AppSettingsKeys::masterIpAddress,
-                                                                       AppSettingsKeys::defaultMasterIpAddress);
-    hubConnection.setHubAddress (address.toStdString());
+    hubConnection.setHubAddress (readHubAddress().toStdString());
     hubConnection.start (instanceUuid.toString().toStdString(), hubClientId);
 }
 

@@ -78,11 +78,20 @@ void PvnPresetHandler::readPresetFiles()
         const auto file = entry.getFile();
 
         if (auto xml = juce::parseXML (file))
-        {
-            const auto name = file.withFileExtension ({}).getRelativePathFrom (folder).replaceCharacter ('\\', '/');
-            presets.emplace (name, std::move (xml));
-        }
+            presets.emplace (nameInPresetFolder (file, folder), std::move (xml));
     }
+}
+
+juce::String PvnPresetHandler::nameInPresetFolder (const juce::File& file, const juce::File& folder)
+{
+    return file.withFileExtension ({}).getRelativePathFrom (folder).replaceCharacter ('\\', '/');
+}
+
+bool PvnPresetHandler::hasPresetExtension (const juce::File& file)
+{
+    // As the folder is searched: with the file system's own regard to case.
+    return file.getFileName().matchesWildcard (juce::String ("*") + fileExtension,
+                                               !juce::File::areFileNamesCaseSensitive());
 }
 
 void PvnPresetHandler::addListener (PvnPresetHandlerListener* listener)
@@ -162,8 +171,38 @@ bool PvnPresetHandler::loadPreset (const juce::String& name)
     return true;
 }
 
+juce::String PvnPresetHandler::getSaveProblem (const juce::File& file) const
+{
+    const auto folder = getPresetFolder();
+    const auto name = presetNameForFile (file);
+
+    if (!file.isAChildOf (folder) || !hasPresetExtension (file))
+        return "Presets are kept as \"" + juce::String (fileExtension) + "\" files in the preset folder, " +
+               folder.getFullPathName() + ". Please save the preset there.";
+
+    if (name.equalsIgnoreCase (initPresetName))
+        return "\"" + juce::String (initPresetName) +
+               "\" is the name of the built-in preset. Please choose another name.";
+
+    if (name.isEmpty() || name != nameInPresetFolder (file, folder))
+        return "A preset name cannot be empty or contain \"" + juce::String (fileExtension) +
+               "\". Please choose another name.";
+
+    // Two files whose names differ only in case would both claim one entry of the list.
+    const auto existing = presets.find (name);
+
+    if (juce::File::areFileNamesCaseSensitive() && existing != presets.end() && existing->first != name)
+        return "There is a preset named \"" + existing->first +
+               "\" already. Please save it under that spelling to replace it, or choose another name.";
+
+    return {};
+}
+
 bool PvnPresetHandler::savePreset (const juce::File& file)
 {
+    if (getSaveProblem (file).isNotEmpty())
+        return false;
+
     ensurePresetFolderExists();
 
     const auto xml = parameters.copyState().createXml();

@@ -36,7 +36,13 @@ public:
         hold no parameter tree do nothing and return false. */
     bool loadPreset (const juce::String& name);
 
-    /** Writes the current parameter state to a preset file; false when it can't be written. */
+    /** Why a preset saved to this file would not be listed under the name it gets now, by this
+        store and by every later one (a file outside the preset folder, the built-in preset's
+        name, ...); empty when nothing stands in the way. */
+    juce::String getSaveProblem (const juce::File& file) const;
+
+    /** Writes the current parameter state to a preset file; false when the file has a save
+        problem (nothing is written then) or can't be written. */
     bool savePreset (const juce::File& file);
 
     /** The name a preset file gets: its path below the preset folder, without extension. */
@@ -50,6 +56,8 @@ private:
 
     void readPresetFiles();
     std::shared_ptr<juce::XmlElement> findPreset (const juce::String& name) const;
+    static juce::String nameInPresetFolder (const juce::File& file, const juce::File& folder);
+    static bool hasPresetExtension (const juce::File& file);
 
     juce::AudioProcessorValueTreeState& parameters;
     std::vector<PvnPresetHandlerListener*> listeners;

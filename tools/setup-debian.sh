@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config ninja-build
+    build-essential cmake pkg-config ninja-build ccache
     juce-modules-source libpoco-dev
     googletest libgtest-dev libgmock-dev
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev

@@ -1,42 +1,75 @@
 #!/usr/bin/env bash
-# Installs, builds, and runs every test under a virtual X display, then the editor's
-# stress test under AddressSanitizer and the thread tests under ThreadSanitizer. Ends with one
-# line: "N passed, N failed".
-set -euo pipefail
+# Installs, builds, and runs every test with CTest under a virtual X display, then the sanitizer
+# runs (tools/asan, tools/tsan). Prints how long each stage took, then one line: "N passed, N failed", where
+# every CTest test counts once and so does each sanitizer run (and a failed setup or build).
+set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-
-bash "$root/tools/build.sh"
-
 log="$root/build/ctest-output.log"
+times=()
+passed=0
+failed=0
 
-# Tests that talk to a hub on the fixed port must not overlap: run them one at a time.
-ctest_status=0
-(cd "$root/build" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 600) 2>&1 \
-    | tee "$log" || ctest_status=$?
+# Runs one stage, noting how long it took; returns the stage's status.
+stage()
+{
+    local name="$1" start=$SECONDS status=0
+    shift
+    echo "test: $name"
+    "$@" || status=$?
+    times+=("$(printf '  %-16s %5d s%s' "$name" $((SECONDS - start)) "$([ "$status" -eq 0 ] || echo ', failed')")")
+    return "$status"
+}
 
-asan_status=0
-echo "test: editor stress test under AddressSanitizer"
-bash "$root/tools/asan/run-editor-stress.sh" || asan_status=$?
+# A stage that counts as one test of its own.
+check()
+{
+    if stage "$@"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+    fi
+}
 
-tsan_status=0
-echo "test: thread tests under ThreadSanitizer"
-bash "$root/tools/tsan/run-thread-tests.sh" || tsan_status=$?
+# The tests wait for events, not for time, and keep to their own ports and files: they may run side
+# by side. They share one X server, which must not reset whenever one of them leaves it: a reset
+# drops the window-manager atoms that another one has just created (tests/support/WindowManagerAtoms.cpp).
+run_ctest()
+{
+    (cd "$root/build" &&
+        xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --output-on-failure --timeout 600 -j "$(nproc)") 2>&1 |
+        tee "$log"
+}
 
-summary="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1 || true)"
-total="$(sed -E 's/.* out of ([0-9]+).*/\1/' <<< "$summary")"
-failed="$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<< "$summary")"
+# Adds CTest's own counts; a run without its summary line counts as one failure.
+count_ctest()
+{
+    local summary total failures
+    summary="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" 2>/dev/null | tail -1)"
 
-if [ -z "$summary" ]; then
-    echo "test: CTest printed no summary" >&2
-    exit 1
+    if [ -z "$summary" ]; then
+        echo "test: CTest printed no summary" >&2
+        failed=$((failed + 1))
+        return
+    fi
+
+    total="$(sed -E 's/.* out of ([0-9]+).*/\1/' <<< "$summary")"
+    failures="$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<< "$summary")"
+    passed=$((passed + total - failures))
+    failed=$((failed + failures))
+}
+
+if stage "setup" bash "$root/tools/setup-debian.sh" && stage "build" bash "$root/tools/build.sh"; then
+    stage "CTest" run_ctest
+    count_ctest
+    check "AddressSanitizer" bash "$root/tools/asan/run-asan-tests.sh"
+    check "ThreadSanitizer" bash "$root/tools/tsan/run-thread-tests.sh"
+else
+    failed=$((failed + 1))
 fi
 
-[ "$asan_status" -eq 0 ] || failed=$((failed + 1))
-[ "$tsan_status" -eq 0 ] || failed=$((failed + 1))
-passed=$((total + 2 - failed))
+echo "test: time of each stage"
+printf '%s\n' "${times[@]}"
+printf '  %-16s %5d s\n' "all" "$SECONDS"
 echo "$passed passed, $failed failed"
-
-if [ "$ctest_status" -ne 0 ] || [ "$asan_status" -ne 0 ] || [ "$tsan_status" -ne 0 ]; then
-    exit 1
-fi
+[ "$failed" -eq 0 ]

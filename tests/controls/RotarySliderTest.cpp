@@ -197,7 +197,7 @@ TEST (RotarySlider, ValuePastTheKindsRangeHasNoText)
     EXPECT_EQ (fixture.knob.getControlId(), 21);
 }
 
-TEST (RotarySlider, KnobsOfOneKindShareTheirFilmstrip)
+TEST (RotarySlider, KnobsOfOneKindShareTheirFilmstripAndPaintItsFrames)
 {
     PvnLookAndFeel lookAndFeel;
     PvnRotarySlider first (KnobType::Small6, 11, &lookAndFeel, {});
@@ -205,5 +205,19 @@ TEST (RotarySlider, KnobsOfOneKindShareTheirFilmstrip)
 
     EXPECT_TRUE (first.getFilmstrip().isValid());
     EXPECT_EQ (first.getFilmstrip(), second.getFilmstrip());
-    EXPECT_EQ (&first.getLookAndFeel(), &lookAndFeel);
+
+    // Painted as the editor paints it, through the look-and-feel given, the knob is its frame
+    // (full-size pictures, drawn at their own size).
+    first.useArtworkSet (400);
+    const auto& geometry = first.getGeometry();
+    first.setRange (0.0, geometry.getMaxValue(), 1.0);
+    first.setBounds (0, 0, geometry.frameWidth, geometry.frameHeight);
+    first.setValue (3.0);
+    const auto shown = TestImages::paint (first);
+    const auto frame = first.getFilmstrip().getClippedImage (
+        { 0, first.getFrameIndex() * geometry.frameHeight, geometry.frameWidth, geometry.frameHeight });
+
+    for (int y = 0; y < geometry.frameHeight; y += 3)
+        for (int x = 0; x < geometry.frameWidth; x += 3)
+            ASSERT_TRUE (TestImages::near (shown.getPixelAt (x, y), frame.getPixelAt (x, y))) << x << ", " << y;
 }

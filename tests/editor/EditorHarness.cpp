@@ -3,6 +3,8 @@
 #include "ComponentSearch.h"
 #include "support/MessagePump.h"
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <stdexcept>
 
@@ -43,7 +45,11 @@ EditorHarness::~EditorHarness()
     settle();
 }
 
-void EditorHarness::settle() { pumpMessages (30); }
+void EditorHarness::settle()
+{
+    if (!pumpPendingMessages())
+        ADD_FAILURE() << "the message queue never ran empty";
+}
 
 PvnDropDownBox& EditorHarness::hardwareSelector()
 {

@@ -4,6 +4,7 @@
 #include "controls/PvnDropDownBox.h"
 #include "editor/KolvarControlAudioProcessorEditor.h"
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "support/FreePort.h"
 
 #include <map>
 #include <memory>
@@ -37,7 +38,8 @@ public:
     explicit EditorHarness (const Opening& opening);
     ~EditorHarness();
 
-    /** Runs the posted calls (the editor's notifications post to the message thread). */
+    /** Runs every posted call, and those they post in turn (the editor's notifications post to
+        the message thread). */
     static void settle();
 
     PvnDropDownBox& hardwareSelector();
@@ -56,7 +58,7 @@ public:
     /** The overlay's text while it is shown, empty while hidden. */
     juce::String shownStatus();
 
-    KolvarControlAudioProcessor processor;
+    KolvarControlAudioProcessor processor { findUnusedLoopbackPort() };
     RecordingChangeListener listener;
     std::unique_ptr<KolvarControlAudioProcessorEditor> editor;
 };

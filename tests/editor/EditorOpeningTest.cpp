@@ -13,15 +13,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-/** Runs the message thread until the condition holds, for at most five seconds. */
-bool pumpUntil (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 500 && !condition(); ++i)
-        pumpMessages (10);
-
-    return condition();
-}
-
 /** A processor restored from a host state that targets the given unit, linked to a hub with three units. */
 struct EditorOpeningTest : public ::testing::Test
 {
@@ -40,7 +31,7 @@ struct EditorOpeningTest : public ::testing::Test
     {
         editor.reset();
         processor.reset();
-        pumpMessages (20);
+        pumpPendingMessages();
     }
 
     void restoreTargeting (const std::string& unit)
@@ -52,14 +43,14 @@ struct EditorOpeningTest : public ::testing::Test
         state.writeByte (0);
         processor->setStateInformation (state.getData(), (int) state.getDataSize());
 
-        ASSERT_TRUE (
-            pumpUntil ([&] { return processor->isHubRegistered() && processor->getAvailableHardware().size() == 3; }));
+        ASSERT_TRUE (pumpMessagesUntil (
+            [&] { return processor->isHubRegistered() && processor->getAvailableHardware().size() == 3; }));
     }
 
     void open()
     {
         editor.reset (processor->createEditor());
-        pumpMessages (30);
+        ASSERT_TRUE (pumpPendingMessages());
     }
 
     PvnDropDownBox& selector()
@@ -105,20 +96,20 @@ TEST_F (EditorOpeningTest, HubUpWithoutATargetWaitsForHardware)
 TEST_F (EditorOpeningTest, HubUpWithTheTargetPresentShowsItSelectedAndFollowsTheHub)
 {
     restoreTargeting ("Kolvar-002");
-    ASSERT_TRUE (pumpUntil ([&] { return hub->findUnit ("Kolvar-002")->holder != 0; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return hub->findUnit ("Kolvar-002")->holder != 0; }));
     open();
 
     EXPECT_EQ (shownStatus(), "");
     EXPECT_EQ (selector().getText(), "Kolvar-002");
 
     ASSERT_TRUE (hub->removeUnit ("Kolvar-003"));
-    EXPECT_TRUE (pumpUntil ([&] { return selector().getNumItems() == 2; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return selector().getNumItems() == 2; }));
     EXPECT_EQ (selector().getText(), "Kolvar-002");
 
     // Closed, the editor gets nothing more; the hub carries on.
     editor.reset();
     ASSERT_TRUE (hub->addUnit ("Kolvar-004"));
-    EXPECT_TRUE (pumpUntil ([&] { return processor->getAvailableHardware().size() == 3; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return processor->getAvailableHardware().size() == 3; }));
 }
 
 TEST_F (EditorOpeningTest, TargetMissingFromTheHubIsNotShown)

@@ -1,6 +1,6 @@
 // Editors opened and closed over and over while another thread keeps notifying them, as the hub
 // link's threads do. Notifications posted for an editor that has closed since must do nothing;
-// tools/asan/run-editor-stress.sh runs this under AddressSanitizer to catch any that does.
+// tools/asan/run-asan-tests.sh runs this under AddressSanitizer to catch any that does.
 
 #include "hub/Commands.h"
 #include "plugin/KolvarControlAudioProcessor.h"
@@ -29,6 +29,12 @@ std::vector<std::shared_ptr<ICommand>> makeBatch (int round)
         std::make_shared<ControlChangedCommand> ((uint8_t) 21, (uint16_t) (round % 256)),
     };
 }
+
+/** Delivers at most that many posted messages, so that each editor closes at another point of its work. */
+void deliverSomeMessages (int count)
+{
+    pumpMessagesUntil ([&count] { return count-- <= 0; });
+}
 } // namespace
 
 TEST (EditorStress, NotificationsFromAnotherThreadNeverReachAClosedEditor)
@@ -51,13 +57,12 @@ TEST (EditorStress, NotificationsFromAnotherThreadNeverReachAClosedEditor)
     for (int i = 0; i < 300; ++i)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-        pumpMessages (i % 4);
+        deliverSomeMessages (i % 4);
         editor.reset();
-        pumpMessages (1);
+        deliverSomeMessages (1);
     }
 
     running = false;
     hubThread.join();
-    pumpMessages (50);
-    SUCCEED();
+    EXPECT_TRUE (pumpPendingMessages());
 }

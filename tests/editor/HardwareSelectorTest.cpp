@@ -38,99 +38,129 @@ struct HardwareSelectorTest : public ::testing::Test
 };
 } // namespace
 
-TEST_F (HardwareSelectorTest, ListsUnitsInArrivalOrderAndRenumbersByNameAfterARemoval)
+TEST_F (HardwareSelectorTest, ListsUnitsInArrivalOrderAndAPickReportsTheBareName)
 {
-    report ({ { "A", 1 }, { "C", 1 }, { "B", 1 } });
-    EXPECT_EQ (harness.hardwareItems(), (std::vector<Item> { { "A", 1 }, { "C", 2 }, { "B", 3 } }));
+    report ({ { "A", 1 }, { "C", 1 }, { "B", 0 } });
+    EXPECT_EQ (harness.hardwareItems(), (std::vector<Item> { { "A", 1 }, { "C", 2 }, { "B (Claimed)", 3 } }));
 
-    pick ("B");
-    ASSERT_EQ (harness.listener.selections, std::vector<std::string> { "B" });
-
-    report ({ { "C", removed } });
-    EXPECT_EQ (harness.hardwareItems(), (std::vector<Item> { { "A", 1 }, { "B", 2 } }));
-    EXPECT_EQ (harness.hardwareSelector().getText(), "B");
-
-    // The list was cleared with a pending change notification: it reports B again.
-    EXPECT_EQ (harness.listener.selections, (std::vector<std::string> { "B", "B" }));
-    EXPECT_EQ (harness.shownStatus(), "Waiting for Hardware");
+    pick ("C");
+    pick ("B (Claimed)");
+    EXPECT_EQ (harness.listener.selections, (std::vector<std::string> { "C", "B" }));
 }
 
-TEST_F (HardwareSelectorTest, ClaimedUnitsCarryTheSuffixOnceUntilGrantedToThisInstance)
+TEST (HardwareSelector, FollowsWhatTheProcessorReports)
 {
-    report ({ { "Kolvar-001", 1 }, { "Kolvar-002", 0 }, { "Kolvar-002", 0 } });
-    EXPECT_EQ (harness.hardwareItems(), (std::vector<Item> { { "Kolvar-001", 1 }, { "Kolvar-002 (Claimed)", 2 } }));
+    enum class Kind
+    {
+        unit,   // updateHardwareUnit (name, value)
+        target, // hardwareTargetResult (name, value != 0)
+        lost,   // hardwareConnectionLost (name, value != 0)
+        reset   // resetHardwareList (name)
+    };
 
-    report ({ { "Kolvar-002", 1 } });
-    EXPECT_EQ (harness.hardwareItems()[1].text, "Kolvar-002 (Claimed)");
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, uint8_t>> units; // reported first, in this order
+        const char* granted;                                // then granted to this instance ("": none)
+        Kind kind;
+        const char* name;
+        int value;
+        std::vector<Item> items;
+        juce::String text, status;         // the selector's text; the overlay's, "" while hidden
+        std::vector<std::string> reported; // picks the editor reports to the processor afterwards
+    };
 
-    pick ("Kolvar-002 (Claimed)");
-    EXPECT_EQ (harness.listener.selections, std::vector<std::string> { "Kolvar-002" });
+    const juce::String waiting ("Waiting for Hardware");
+    const juce::String reclaimed ("Hardware has been reclaimed. Select another hardware connection.");
+    const juce::String disconnected ("Hardware disconnected. Waiting for reconnect.");
+    // clang-format off
+    const std::vector<Case> cases {
+        { "claimed twice: the suffix once",
+          { { "K1", 1 }, { "K2", 0 } }, "",      Kind::unit,   "K2", 0,
+          { { "K1", 1 }, { "K2 (Claimed)", 2 } }, "",   waiting,   {} },
+        { "listed free again: the suffix stays",
+          { { "K1", 1 }, { "K2", 0 } }, "",      Kind::unit,   "K2", 1,
+          { { "K1", 1 }, { "K2 (Claimed)", 2 } }, "",   waiting,   {} },
+        { "granted: the suffix goes, the unit is selected",
+          { { "K1", 1 }, { "K2", 0 } }, "",      Kind::target, "K2", 1,
+          { { "K1", 1 }, { "K2", 2 } },           "K2", "",        {} },
+        { "granted for an unlisted unit: only the overlay goes",
+          { { "K1", 1 } }, "",                   Kind::target, "Z",  1,
+          { { "K1", 1 } },                        "",   "",        {} },
+        { "refused: the selection goes",
+          { { "K1", 1 } }, "K1",                 Kind::target, "K1", 0,
+          { { "K1", 1 } },                        "",   "",        {} },
+        { "reclaimed: the selected unit is marked and deselected",
+          { { "K1", 1 }, { "K2", 1 } }, "K2",    Kind::lost,   "K2", 1,
+          { { "K1", 1 }, { "K2 (Claimed)", 2 } }, "",   reclaimed, {} },
+        { "reclaimed with nothing selected: no unit is marked",
+          { { "K1", 1 }, { "K2", 1 } }, "",      Kind::lost,   "K2", 1,
+          { { "K1", 1 }, { "K2", 2 } },           "",   reclaimed, {} },
+        { "lost, not reclaimed: waits for the unit",
+          { { "K1", 1 } }, "K1",                 Kind::lost,   "K1", 0,
+          { { "K1", 1 } },                        "K1", disconnected, {} },
+        { "the selected unit removed",
+          { { "K1", 1 }, { "K2", 1 } }, "K2",    Kind::unit,   "K2", 0xFF,
+          { { "K1", 1 } },                        "",   removedText, {} },
+        { "another unit removed: renumbered by name, the selection stays",
+          { { "A", 1 }, { "C", 1 }, { "B", 1 } }, "B", Kind::unit, "C", 0xFF,
+          { { "A", 1 }, { "B", 2 } },             "B",  "",        { "B" } },
+        { "an unlisted unit removed: the selection stays",
+          { { "B", 1 }, { "A", 1 } }, "B",       Kind::unit,   "Z",  0xFF,
+          { { "A", 1 }, { "B", 2 } },             "B",  "",        { "B" } },
+        { "an unlisted unit removed, nothing selected: rebuilt quietly",
+          { { "B", 1 }, { "A", 1 } }, "",        Kind::unit,   "Z",  0xFF,
+          { { "A", 1 }, { "B", 2 } },             "",   waiting,   {} },
+        { "list reset: only the target, reported",
+          { { "K1", 1 }, { "K2", 1 } }, "K1",    Kind::reset,  "K2", 0,
+          { { "K2", 1 } },                        "K2", "",        { "K2" } },
+        { "list reset with nothing selected: the target, not reported",
+          { { "K1", 1 } }, "",                   Kind::reset,  "K2", 0,
+          { { "K2", 1 } },                        "K2", waiting,   {} },
+        { "list reset to no target: empty",
+          { { "K1", 1 } }, "K1",                 Kind::reset,  "",   0,
+          {},                                     "",   "",        {} },
+    };
+    // clang-format on
 
-    harness.editor->hardwareTargetResult ("Kolvar-002", true);
-    EditorHarness::settle();
-    EXPECT_EQ (harness.hardwareItems()[1].text, "Kolvar-002");
-    EXPECT_EQ (harness.hardwareSelector().getText(), "Kolvar-002");
-    EXPECT_FALSE (harness.overlay().isVisible());
-}
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EditorHarness harness;
+        auto& editor = *harness.editor;
 
-TEST_F (HardwareSelectorTest, ReclaimedUnitIsMarkedAndDeselected)
-{
-    report ({ { "Kolvar-001", 1 }, { "Kolvar-002", 1 } });
-    harness.editor->hardwareTargetResult ("Kolvar-002", true);
-    EditorHarness::settle();
-    ASSERT_FALSE (harness.overlay().isVisible());
+        for (const auto& [name, state] : c.units)
+            editor.updateHardwareUnit (name, state);
 
-    harness.editor->hardwareConnectionLost ("Kolvar-002", true);
-    EditorHarness::settle();
+        if (*c.granted != 0)
+            editor.hardwareTargetResult (c.granted, true);
 
-    EXPECT_EQ (harness.hardwareItems()[1].text, "Kolvar-002 (Claimed)");
-    EXPECT_EQ (harness.hardwareSelector().getSelectedId(), 0);
-    EXPECT_EQ (harness.shownStatus(), "Hardware has been reclaimed. Select another hardware connection.");
-    EXPECT_TRUE (harness.listener.selections.empty());
-}
+        EditorHarness::settle();
+        harness.listener.selections.clear();
 
-TEST_F (HardwareSelectorTest, LostUnitThatWasNotReclaimedWaitsForItsReconnection)
-{
-    report ({ { "Kolvar-001", 1 } });
-    harness.editor->hardwareTargetResult ("Kolvar-001", true);
-    harness.editor->hardwareConnectionLost ("Kolvar-001", false);
-    EditorHarness::settle();
+        switch (c.kind)
+        {
+            case Kind::unit:
+                editor.updateHardwareUnit (c.name, (uint8_t) c.value);
+                break;
+            case Kind::target:
+                editor.hardwareTargetResult (c.name, c.value != 0);
+                break;
+            case Kind::lost:
+                editor.hardwareConnectionLost (c.name, c.value != 0);
+                break;
+            case Kind::reset:
+                editor.resetHardwareList (c.name);
+                break;
+        }
 
-    EXPECT_EQ (harness.shownStatus(), "Hardware disconnected. Waiting for reconnect.");
-    EXPECT_EQ (harness.hardwareSelector().getText(), "Kolvar-001");
-}
-
-TEST_F (HardwareSelectorTest, RemovingTheSelectedUnitSaysSo)
-{
-    report ({ { "Kolvar-001", 1 }, { "Kolvar-002", 1 } });
-    harness.editor->hardwareTargetResult ("Kolvar-002", true);
-    report ({ { "Kolvar-002", removed } });
-
-    EXPECT_EQ (harness.hardwareItems(), (std::vector<Item> { { "Kolvar-001", 1 } }));
-    EXPECT_EQ (harness.hardwareSelector().getSelectedId(), 0);
-    EXPECT_EQ (harness.shownStatus(), removedText);
-}
-
-TEST_F (HardwareSelectorTest, RemovalOfAnUnlistedUnitKeepsTheSelection)
-{
-    report ({ { "B", 1 }, { "A", 1 } });
-    harness.editor->hardwareTargetResult ("B", true);
-    report ({ { "Z", removed } });
-
-    EXPECT_EQ (harness.hardwareItems(), (std::vector<Item> { { "A", 1 }, { "B", 2 } }));
-    EXPECT_EQ (harness.hardwareSelector().getText(), "B");
-    EXPECT_FALSE (harness.overlay().isVisible());
-}
-
-TEST_F (HardwareSelectorTest, RefusedTargetOnlyClearsTheSelection)
-{
-    report ({ { "Kolvar-001", 1 } });
-    pick ("Kolvar-001");
-    harness.editor->hardwareTargetResult ("Kolvar-001", false);
-    EditorHarness::settle();
-
-    EXPECT_EQ (harness.hardwareSelector().getSelectedId(), 0);
-    EXPECT_EQ (harness.shownStatus(), "Waiting for Hardware");
+        EditorHarness::settle();
+        EXPECT_EQ (harness.hardwareItems(), c.items);
+        EXPECT_EQ (harness.hardwareSelector().getText(), c.text);
+        EXPECT_EQ (harness.shownStatus(), c.status);
+        EXPECT_EQ (harness.listener.selections, c.reported);
+    }
 }
 
 TEST_F (HardwareSelectorTest, StatusesShowTheirTextsAndOnlyTheHubWaitDisablesTheSelector)
@@ -153,29 +183,4 @@ TEST_F (HardwareSelectorTest, StatusesShowTheirTextsAndOnlyTheHubWaitDisablesThe
         EXPECT_EQ (harness.shownStatus(), juce::String (text)) << "status " << status;
         EXPECT_EQ (harness.hardwareSelector().isEnabled(), enabled) << "status " << status;
     }
-}
-
-TEST_F (HardwareSelectorTest, ListResetKeepsOnlyTheTargetAndReportsIt)
-{
-    report ({ { "Kolvar-001", 1 }, { "Kolvar-002", 1 } });
-    pick ("Kolvar-001");
-
-    harness.editor->resetHardwareList ("Kolvar-002");
-    EditorHarness::settle();
-
-    EXPECT_EQ (harness.hardwareItems(), (std::vector<Item> { { "Kolvar-002", 1 } }));
-    EXPECT_EQ (harness.hardwareSelector().getText(), "Kolvar-002");
-    EXPECT_EQ (harness.listener.selections, (std::vector<std::string> { "Kolvar-001", "Kolvar-002" }));
-}
-
-TEST_F (HardwareSelectorTest, ListResetWithNothingSelectedReportsNothing)
-{
-    report ({ { "Kolvar-001", 1 } });
-
-    harness.editor->resetHardwareList ({});
-    EditorHarness::settle();
-
-    EXPECT_TRUE (harness.hardwareItems().empty());
-    EXPECT_TRUE (harness.listener.selections.empty());
-    EXPECT_EQ (harness.hardwareSelector().getText(), "");
 }

@@ -1,6 +1,8 @@
 // The waiting overlay: its spinner steps, its drawing and the clicks it takes.
 
+#include "BinaryData.h"
 #include "editor/PvnLoadingDialog.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,17 @@ juce::Rectangle<int> drawnArea (const juce::Image& image, juce::Range<int> rows)
     return area;
 }
 
+/** Counts its calls at the overlay's own period, from its construction on. */
+struct MarkerTimer : private juce::Timer
+{
+    MarkerTimer() { startTimer (PvnLoadingDialog::framePeriodMs); }
+    ~MarkerTimer() override { stopTimer(); }
+
+    void timerCallback() override { ++calls; }
+
+    int calls = 0;
+};
+
 juce::Image paint (PvnLoadingDialog& overlay)
 {
     juce::Image image (juce::Image::ARGB, overlay.getWidth(), overlay.getHeight(), true);
@@ -33,23 +46,37 @@ juce::Image paint (PvnLoadingDialog& overlay)
 }
 } // namespace
 
-TEST (LoadingDialog, StartsHiddenAndShowsEachStatusWithTheSpinnerRunning)
+TEST (LoadingDialog, ShowsEachStatusWithTheSpinnerTurningUntilHidden)
 {
     PvnLoadingDialog overlay;
+    overlay.setBounds (0, 0, 1324, 194);
     EXPECT_FALSE (overlay.isVisible());
+
+    // Frames counted from the picture's header are the frames the picture holds: 36.
+    const auto spinner = juce::ImageFileFormat::loadFrom (BinaryData::loadingdoublering512_png,
+                                                          (size_t) BinaryData::loadingdoublering512_pngSize);
+    EXPECT_EQ (overlay.getLastFrameIndex(), spinner.getHeight() / 512 - 1);
     EXPECT_EQ (overlay.getLastFrameIndex(), 35);
 
+    // Shown, the spinner turns on its own.
     overlay.setStatusText ("Waiting for Hub");
-    overlay.timerCallback();
-    overlay.timerCallback();
-    overlay.setStatusText ("Waiting for Hardware");
-
     EXPECT_TRUE (overlay.isVisible());
-    EXPECT_EQ (overlay.getStatusText(), "Waiting for Hardware");
-    EXPECT_EQ (overlay.getFrameIndex(), 2);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return overlay.getFrameIndex() >= 2; }));
+    const auto shortText = drawnArea (paint (overlay), { 71, 84 });
 
+    // A second status replaces the text drawn; the spinner carries on from where it was.
+    const auto frame = overlay.getFrameIndex();
+    overlay.setStatusText ("Hardware has been reclaimed. Select another hardware connection.");
+    EXPECT_GE (overlay.getFrameIndex(), frame);
+    EXPECT_GT (drawnArea (paint (overlay), { 71, 84 }).getWidth(), shortText.getWidth() * 3);
+
+    // Hidden, it stops: a timer of the same period started afterwards fires three times meanwhile.
     overlay.hideOverlay();
     EXPECT_FALSE (overlay.isVisible());
+    const auto stoppedAt = overlay.getFrameIndex();
+    MarkerTimer marker;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return marker.calls >= 3; }));
+    EXPECT_EQ (overlay.getFrameIndex(), stoppedAt);
 }
 
 TEST (LoadingDialog, SpinnerTurnsOnceIn36Steps)

@@ -3,6 +3,7 @@
 #include "EditorHarness.h"
 #include "plugin/KolvarParameterTable.h"
 #include "plugin/PresetFolder.h"
+#include "support/JucePrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,23 @@ TEST_F (PresetBarTest, ReplacingAPresetByItsBareNameAsksFirst)
 
     EXPECT_NE (existing.loadFileAsString(), before);
     EXPECT_TRUE (existing.loadFileAsString().contains ("<PARAM id=\"21\" value=\"255.0\"/>"));
+}
+
+TEST_F (PresetBarTest, TheBuiltInPresetsNameIsRefusedWithAClearMessage)
+{
+    harness->processor.getParameterTree().getParameter ("21")->setValueNotifyingHost (1.0f);
+
+    for (const auto* typed : { "-Init-", "-init-.pvf" })
+    {
+        harness->presetBar().presetFileChosen (getPresetFolder().getChildFile (typed));
+        EXPECT_FALSE (getPresetFolder().getChildFile (typed).withFileExtension (".pvf").exists()) << typed;
+    }
+
+    const juce::String refusal (
+        "Error: \"-Init-\" is the name of the built-in preset. Please choose another name. [OK]");
+    EXPECT_EQ (lookAndFeel.boxes, (juce::StringArray { refusal, refusal }));
+    EXPECT_EQ (allPaths(), (juce::StringArray { "-Init-", "Mine", "Factory/Drums/Kick Tight" }));
+    EXPECT_EQ (harness->processor.getPresetHandler().getPreset ("-Init-").values.at ("21"), 127);
 }
 
 TEST_F (PresetBarTest, CancelledSaveDialogDoesNothing)

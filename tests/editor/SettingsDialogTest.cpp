@@ -42,13 +42,13 @@ struct SettingsDialogTest : public ::testing::Test
     {
         dialog.setVisible (false);
         dialog.setVisible (true);
-        pumpMessages (30);
+        ASSERT_TRUE (pumpPendingMessages());
     }
 
     void type (const juce::String& text)
     {
         field().setText (text, true);
-        pumpMessages (30);
+        ASSERT_TRUE (pumpPendingMessages());
     }
 
     void chooseLocation (int id) { box (0).setSelectedId (id, juce::sendNotificationSync); }
@@ -57,7 +57,7 @@ struct SettingsDialogTest : public ::testing::Test
     void click (const char* button)
     {
         ComponentSearch::findByName<juce::TextButton> (dialog, button)->triggerClick();
-        pumpMessages (30);
+        ASSERT_TRUE (pumpPendingMessages());
     }
 
     /** The hub location box (0) or the UI size box (1). */
@@ -114,7 +114,7 @@ TEST_F (SettingsDialogTest, AcceptsOnlyDottedAddressesOfFourNumbersUpTo255)
 
     for (const auto& [address, valid] : addresses)
     {
-        EXPECT_EQ (PvnSettingsDialog::isValidIpAddress (address), valid) << address;
+        EXPECT_EQ (isIpv4Address (address), valid) << address;
 
         type (address);
         EXPECT_EQ (saveButton().isEnabled(), valid) << address;
@@ -234,6 +234,37 @@ TEST_F (SettingsDialogTest, SaveWithNoSizeChosenKeepsTheSizeAndItsSetting)
     EXPECT_EQ (getEditorSize().height, 194);
 }
 
+TEST_F (SettingsDialogTest, SaveThatCannotBeWrittenSaysSoAndChangesNothing)
+{
+    store ("Local", "127.0.0.1", "100%");
+    getEditorSize() = { 1324, 194 };
+    show();
+
+    // Something else took the settings file's place: a folder cannot be written as a file.
+    const auto file = getAppSettings().getUserSettings()->getFile();
+    ASSERT_TRUE (file.deleteFile() && file.createDirectory());
+
+    chooseSize (150);
+    click ("Save");
+
+    EXPECT_TRUE (reports.empty());
+    auto* error = ComponentSearch::findByText<juce::Label> (dialog, "The settings could not be saved to " +
+                                                                        file.getFullPathName());
+    ASSERT_NE (error, nullptr);
+    EXPECT_TRUE (error->isVisible());
+    EXPECT_EQ (getEditorSize().width, 1324);
+    EXPECT_NE (stored ("WindowResolution"), "150%");
+
+    // Once the file can be written again, the same Save goes through and the message goes.
+    ASSERT_TRUE (file.deleteRecursively());
+    click ("Save");
+
+    ASSERT_EQ (reports.size(), 1u);
+    EXPECT_EQ (reports[0].second, (Changes { { "WindowResolution", "150%" } }));
+    EXPECT_FALSE (error->isVisible());
+    EXPECT_EQ (getEditorSize().width, 1986);
+}
+
 TEST_F (SettingsDialogTest, ReadsWhatAnotherInstanceSavedSinceTheLastShow)
 {
     store ("Local", "127.0.0.1", "100%");
@@ -259,16 +290,16 @@ TEST (SettingsInTheEditor, SavedSizeResizesTheEditorAndANewAddressReachesTheProc
 
     auto& settingsButton = dynamic_cast<juce::Button&> (harness.childNamed ("SettingsButton"));
     settingsButton.triggerClick();
-    pumpMessages (30);
+    ASSERT_TRUE (pumpPendingMessages());
     auto& dialog = harness.settingsDialog();
     ASSERT_TRUE (dialog.isVisible());
 
     ComponentSearch::nth<PvnDropDownBox> (dialog, 0)->setSelectedId (2, juce::sendNotificationSync);
     ComponentSearch::find<juce::TextEditor> (dialog)->setText ("127.0.0.2", true);
     ComponentSearch::nth<PvnDropDownBox> (dialog, 1)->setSelectedId (150, juce::sendNotificationSync);
-    pumpMessages (30);
+    ASSERT_TRUE (pumpPendingMessages());
     ComponentSearch::findByName<juce::TextButton> (dialog, "Save")->triggerClick();
-    pumpMessages (30);
+    ASSERT_TRUE (pumpPendingMessages());
 
     EXPECT_FALSE (dialog.isVisible());
     EXPECT_EQ (harness.editor->getWidth(), 1986);

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-RawTestHub::RawTestHub (int portToUse)
+RawTestHub::RawTestHub (int portToUse, const std::string& address)
 {
-    server.bind (Poco::Net::SocketAddress ("127.0.0.1", static_cast<Poco::UInt16> (portToUse)), true, false);
+    server.bind (Poco::Net::SocketAddress (address, static_cast<Poco::UInt16> (portToUse)), true, false);
     server.setReceiveBufferSize (4096); // taken on by the accepted connections
     server.listen (16);
     port = server.address().port();

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -43,8 +44,8 @@ public:
     /** Called on the hub's thread with each message received. */
     using Responder = std::function<void (RawTestHub& hub, const Message& message)>;
 
-    /** Listens on the loopback port given, or on a free one for 0. */
-    explicit RawTestHub (int port = 0);
+    /** Listens on the loopback port given, or on a free one for 0, at the loopback address given. */
+    explicit RawTestHub (int port = 0, const std::string& address = "127.0.0.1");
     ~RawTestHub();
 
     int getPort() const noexcept { return port; }

@@ -92,17 +92,20 @@ void JackAudioProbe::processBlock (jack_nframes_t frames)
 
 bool JackAudioProbe::recordingMatchesSignal() const
 {
-    // The signal comes back after the graph's delay: find where its first sample lands.
+    // New connections take effect at the graph's own pace, on a busy machine not always in the
+    // same cycle for both channels: the comparison starts at a signal sample well after that.
+    // The signal comes back after the graph's delay: find where that sample lands.
+    constexpr size_t settled = 4096;
     size_t offset = 0;
-    while (offset < recordingLength && recording[0][offset] != signalSample (0, 0))
+    while (offset < recordingLength && recording[0][offset] != signalSample (settled, 0))
         ++offset;
 
-    if (offset + 4096 > recordingLength)
+    if (offset + recordingLength / 2 > recordingLength)
         return false;
 
     for (size_t i = 0; offset + i < recordingLength; ++i)
         for (int channel = 0; channel < 2; ++channel)
-            if (recording[channel][offset + i] != signalSample (i, channel))
+            if (recording[channel][offset + i] != signalSample (settled + i, channel))
                 return false;
 
     return true;

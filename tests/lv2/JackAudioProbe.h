@@ -22,7 +22,8 @@ public:
     /** True once enough of the signal has come back. */
     bool hasRecorded() const noexcept { return recorded.load() >= recording[0].size(); }
 
-    /** Whether the recording is the signal, sample for sample, after the graph's delay. */
+    /** Whether the recording is the signal, sample for sample, after the graph's delay, from a
+        point well after the connections have settled on to its end (more than half of it). */
     bool recordingMatchesSignal() const;
 
     static float signalSample (size_t index, int channel);

@@ -1,5 +1,6 @@
 // The LV2 bundle in a real host: jalv on a JACK server with the dummy driver, talking to the
-// hub simulator on the hub's own port.
+// hub simulator on the hub's own port. The hub listens at a loopback address of this test's own,
+// and the settings in the test's temporary home point every instance there, jalv's included.
 
 #include "JackAudioProbe.h"
 #include "Lv2TestHost.h"
@@ -8,6 +9,8 @@
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "support/FreePort.h"
 #include "support/HostStateBlob.h"
+#include "support/HubAddressSetting.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +22,15 @@ const std::string pluginUri = KOLVAR_LV2_URI;
 const std::string serverName = "kolvar-test-" + std::to_string (getpid());
 const std::string unit = "Kolvar-002";
 
-juce::File scratch (const juce::String& name)
+juce::File scratch (const juce::String& name) { return TemporaryHome::current().getChildFile (name); }
+
+/** The end of the log that the test's programs write, for failure messages. */
+std::string logTail (const juce::File& log)
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
+    juce::StringArray lines;
+    lines.addLines (log.loadFileAsString());
+    lines.removeRange (0, lines.size() - 40);
+    return "\n" + lines.joinIntoString ("\n").toStdString();
 }
 
 /** The state a host would hold for an instance that controls the unit, threshold at 200. */
@@ -50,22 +59,27 @@ bool unitHas (const HubSimulator& hub, std::initializer_list<std::pair<int, uint
 
 TEST (JalvRoundTrip, HostStateClaimsTheUnitAudioPassesAndControlsFollow)
 {
-    const auto log = scratch ("kolvar-jalv-test.log").getFullPathName().toStdString();
-    SpawnedProcess jackd ({ "jackd", "-n", serverName, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256" }, {},
-                          log);
+    const auto logFile = scratch ("jalv-test.log");
+    const auto log = logFile.getFullPathName().toStdString();
+    // Synchronous, with a generous client time-out: on a busy machine a late client makes its
+    // cycle late instead of leaving a gap in the audio.
+    SpawnedProcess jackd ({ "jackd", "-n", serverName, "--no-realtime", "--sync", "--timeout", "10000", "-d", "dummy",
+                            "-r", "48000", "-p", "256" },
+                          {}, log);
     SpawnedProcess jackWait ({ "jack_wait", "-s", serverName, "-w", "-t", "10" }, {}, log);
-    ASSERT_TRUE (jackWait.waitForExit (15s) && jackWait.getExitStatus() == 0) << "no JACK server, see " << log;
+    ASSERT_TRUE (jackWait.waitForExit (15s) && jackWait.getExitStatus() == 0) << "no JACK server:" << logTail (logFile);
 
     HubSimulator::Options options;
+    options.bindAddress = getPrivateLoopbackAddress().toStdString();
     options.unitNames = HubSimulator::makeUnitNames (3);
     options.meterHz = 0;
     HubSimulator hub (options);
-    ASSERT_NO_THROW (hub.start()) << "the hub's port 33017 is taken";
+    ASSERT_NO_THROW (hub.start()) << "port 33017 of " << options.bindAddress << " is taken";
+    storeHubAddress (options.bindAddress);
 
     // A host saves the state of an instance whose threshold was automated to 200 and whose
     // highpass frequency the user set to 5.
-    const auto stateFolder = scratch ("kolvar-jalv-state");
-    stateFolder.deleteRecursively();
+    const auto stateFolder = scratch ("jalv-state");
     {
         Lv2TestHost host (KOLVAR_LV2_BUNDLE, pluginUri);
         ASSERT_TRUE (host.instantiate (48000.0, 256));
@@ -84,13 +98,16 @@ TEST (JalvRoundTrip, HostStateClaimsTheUnitAudioPassesAndControlsFollow)
     const auto bundleParent = juce::File (KOLVAR_LV2_BUNDLE).getParentDirectory().getFullPathName().toStdString();
     SpawnedProcess jalv (
         { "jalv", "-x", "-n", "kolvar-jalv", "-l", stateFolder.getFullPathName().toStdString(), pluginUri },
-        { { "LV2_PATH", bundleParent }, { "JACK_DEFAULT_SERVER", serverName } }, log);
+        { { "LV2_PATH", bundleParent },
+          { "JACK_DEFAULT_SERVER", serverName },
+          { "HOME", TemporaryHome::current().getFullPathName().toStdString() } },
+        log);
     ASSERT_TRUE (hub.waitUntil (
         [&] {
             return unitHas (hub, { { 21, 200 }, { 11, 5 }, { 14, 6 } });
         },
         15s))
-        << "see " << log;
+        << logTail (logFile);
 
     JackAudioProbe probe (serverName, "kolvar-probe");
     ASSERT_TRUE (probe.isOpen());
@@ -106,5 +123,4 @@ TEST (JalvRoundTrip, HostStateClaimsTheUnitAudioPassesAndControlsFollow)
 
     jalv.closeInput();
     EXPECT_TRUE (jalv.waitForExit (10s));
-    stateFolder.deleteRecursively();
 }

@@ -1,7 +1,7 @@
 #include "Lv2TestHost.h"
 #include "kolvar-hub/HubSimulator.h"
-#include "plugin/AppSettings.h"
 #include "plugin/KolvarParameterTable.h"
+#include "support/HubAddressSetting.h"
 
 #include <Poco/Net/ServerSocket.h>
 #include <gtest/gtest.h>
@@ -49,9 +49,7 @@ public:
         address = findPrivateHubAddress();
         ASSERT_FALSE (address.empty()) << "no loopback address with a free hub port";
 
-        auto& settings = *getAppSettings().getUserSettings();
-        settings.setValue (AppSettingsKeys::masterIpAddress, juce::String (address));
-        ASSERT_TRUE (settings.save());
+        storeHubAddress (address);
     }
 
     static inline std::string address;

@@ -1,7 +1,11 @@
 #include "plugin/AppSettings.h"
+#include "RawTestHub.h"
+#include "plugin/KolvarControlAudioProcessor.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
 
 namespace
 {
@@ -10,29 +14,44 @@ juce::File settingsFile()
     return TemporaryHome::current().getChildFile (".config/Plovent Pro Audio/Kolvar Control.xml");
 }
 
-/** Writes the settings file by hand and makes the store read it again. */
+/** Starts every test without a settings file; the file is written by hand, as a user or an older
+    version might leave it, and the process-wide store reads it again. */
 class AppSettingsTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
+    void SetUp() override { removeFile(); }
+    void TearDown() override { removeFile(); }
+
+    static void removeFile()
     {
         settingsFile().deleteFile();
-        reload();
+        reloadAppSettings();
     }
 
     static void writeFile (const juce::String& content)
     {
         ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
         ASSERT_TRUE (settingsFile().replaceWithText (content));
-        reload();
+        reloadAppSettings();
     }
 
-    static void reload() { getAppSettings().setStorageParameters (getAppSettingsOptions()); }
-
-    static juce::String read (const char* key, const char* fallback)
+    static void writeHubAddress (const juce::String& address)
     {
-        return getAppSettings().getUserSettings()->getValue (key, fallback);
+        writeFile ("<PROPERTIES><VALUE name=\"MasterIpAddress\" val=\"" + address + "\"/></PROPERTIES>");
     }
+
+    static juce::String read (const char* key) { return getAppSettings().getUserSettings()->getValue (key); }
+};
+
+/** Keeps every line written to juce::Logger while it exists. */
+struct RecordingLogger : public juce::Logger
+{
+    RecordingLogger() { juce::Logger::setCurrentLogger (this); }
+    ~RecordingLogger() override { juce::Logger::setCurrentLogger (nullptr); }
+
+    void logMessage (const juce::String& message) override { lines.add (message); }
+
+    juce::StringArray lines;
 };
 } // namespace
 
@@ -42,12 +61,48 @@ TEST_F (AppSettingsTest, LivesInTheUsersConfigFolder)
     EXPECT_TRUE (settingsFile().isAChildOf (TemporaryHome::current()));
 }
 
-TEST_F (AppSettingsTest, MissingFileGivesTheDefaults)
+TEST_F (AppSettingsTest, StoredHubAddressDecidesWhereANewInstanceConnects)
 {
-    using namespace AppSettingsKeys;
-    EXPECT_EQ (read (hubLocation, defaultHubLocation), "Local");
-    EXPECT_EQ (read (masterIpAddress, defaultMasterIpAddress), "127.0.0.1");
-    EXPECT_EQ (read (windowResolution, defaultWindowResolution), "100%");
+    // What the file holds (nothing: no file), whether the link goes to 127.0.0.2 rather than to
+    // the default 127.0.0.1, and whether the value is reported as unusable.
+    const std::vector<std::tuple<const char*, bool, bool>> cases {
+        { nullptr, false, false },     { "127.0.0.2", true, false }, { "127.0.0.2 ", true, false },
+        { " 127.0.0.2", true, false }, { "localhost", false, true }, { "127.0.0.2.7", false, true },
+        { "", false, false },
+    };
+
+    for (const auto& [stored, toSecond, reported] : cases)
+    {
+        SCOPED_TRACE (stored == nullptr ? "no file" : stored);
+
+        if (stored == nullptr)
+            removeFile();
+        else
+            writeHubAddress (stored);
+
+        RawTestHub first (0, "127.0.0.1");
+        RawTestHub second (first.getPort(), "127.0.0.2");
+        RecordingLogger logger;
+
+        // An unusable value is reported by the first instance only: a second one says nothing.
+        for (int instance = 0; instance < (reported ? 2 : 1); ++instance)
+        {
+            KolvarControlAudioProcessor processor (first.getPort());
+            juce::MemoryBlock state;
+            processor.getStateInformation (state);
+            ASSERT_TRUE ((toSecond ? second : first).waitForMessages ("PLUG", (size_t) instance + 1, 5s));
+        }
+
+        EXPECT_EQ ((toSecond ? first : second).getNumConnections(), 0);
+        ASSERT_EQ (logger.lines.size(), reported ? 1 : 0);
+
+        if (reported)
+        {
+            EXPECT_TRUE (logger.lines[0].contains ("\"" + juce::String (stored) + "\""));
+            EXPECT_TRUE (logger.lines[0].contains (settingsFile().getFullPathName()));
+            EXPECT_TRUE (logger.lines[0].contains ("127.0.0.1"));
+        }
+    }
 }
 
 TEST_F (AppSettingsTest, KeysAreReadWithoutRegardToCase)
@@ -59,10 +114,9 @@ TEST_F (AppSettingsTest, KeysAreReadWithoutRegardToCase)
   <VALUE name="WindowResolution" val="150%"/>
 </PROPERTIES>)");
 
-    using namespace AppSettingsKeys;
-    EXPECT_EQ (read (hubLocation, defaultHubLocation), "Remote");
-    EXPECT_EQ (read (masterIpAddress, defaultMasterIpAddress), "10.0.0.7");
-    EXPECT_EQ (read (windowResolution, defaultWindowResolution), "150%");
+    EXPECT_EQ (read (AppSettingsKeys::hubLocation), "Remote");
+    EXPECT_EQ (readHubAddress(), "10.0.0.7");
+    EXPECT_EQ (read (AppSettingsKeys::windowResolution), "150%");
 }
 
 TEST_F (AppSettingsTest, DamagedFilesGiveDefaultsAndAreLeftAlone)
@@ -72,11 +126,10 @@ TEST_F (AppSettingsTest, DamagedFilesGiveDefaultsAndAreLeftAlone)
         SCOPED_TRACE (content);
         writeFile (content);
 
-        using namespace AppSettingsKeys;
-        EXPECT_EQ (read (hubLocation, defaultHubLocation), "Local");
-        EXPECT_EQ (read (masterIpAddress, defaultMasterIpAddress), "127.0.0.1");
+        EXPECT_EQ (getAppSettings().getUserSettings()->getAllProperties().size(), 0);
+        EXPECT_EQ (readHubAddress(), "127.0.0.1");
 
-        EXPECT_TRUE (getAppSettings().saveIfNeeded());
+        EXPECT_TRUE (saveAppSettings());
         EXPECT_EQ (settingsFile().loadFileAsString(), juce::String (content));
     }
 }
@@ -84,7 +137,7 @@ TEST_F (AppSettingsTest, DamagedFilesGiveDefaultsAndAreLeftAlone)
 TEST_F (AppSettingsTest, WrittenValuesReachTheFileAsPropertiesXml)
 {
     getAppSettings().getUserSettings()->setValue (AppSettingsKeys::masterIpAddress, "192.0.2.1");
-    ASSERT_TRUE (getAppSettings().saveIfNeeded());
+    ASSERT_TRUE (saveAppSettings());
 
     const auto xml = juce::parseXML (settingsFile());
     ASSERT_NE (xml, nullptr);

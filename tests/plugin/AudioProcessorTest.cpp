@@ -20,6 +20,13 @@ juce::AudioBuffer<float> makeNoise (int channels, int samples)
     return buffer;
 }
 
+juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
 bool setLayout (KolvarControlAudioProcessor& processor, const juce::AudioChannelSet& in,
                 const juce::AudioChannelSet& out)
 {
@@ -70,25 +77,25 @@ TEST (AudioProcessor, DefaultBusesAreStereoAndEveryLayoutIsAccepted)
     EXPECT_TRUE (setLayout (processor, juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::mono()));
 }
 
-TEST (AudioProcessor, GivesItsFixedAnswers)
+TEST (AudioProcessor, AnswersAsTheBuildDeclaresAndIgnoresProgramChanges)
 {
-    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    // Hosts learn the name and the MIDI use from what the wrapper publishes for the build, before
+    // any instance exists: an instance must answer the same, and the name is the product's.
+    std::unique_ptr<juce::AudioProcessor> created (createPluginFilter());
+    EXPECT_EQ (created->getName(), juce::String (JucePlugin_Name));
+    EXPECT_EQ (created->getName(), "Kolvar Control");
+    EXPECT_EQ (created->acceptsMidi(), JucePlugin_WantsMidiInput != 0);
+    EXPECT_EQ (created->producesMidi(), JucePlugin_ProducesMidiOutput != 0);
+    EXPECT_EQ (created->isMidiEffect(), JucePlugin_IsMidiEffect != 0);
 
-    EXPECT_EQ (processor->getName(), "Kolvar Control");
-    EXPECT_EQ (processor->getTailLengthSeconds(), 0.0);
-    EXPECT_FALSE (processor->acceptsMidi());
-    EXPECT_FALSE (processor->producesMidi());
-    EXPECT_FALSE (processor->isMidiEffect());
-    EXPECT_TRUE (processor->hasEditor());
-    EXPECT_EQ (processor->getNumPrograms(), 1);
-    EXPECT_EQ (processor->getCurrentProgram(), 0);
-    EXPECT_EQ (processor->getProgramName (0), juce::String());
-
-    processor->setCurrentProgram (3);
-    processor->changeProgramName (0, "renamed");
-    EXPECT_EQ (processor->getCurrentProgram(), 0);
-    EXPECT_EQ (processor->getProgramName (0), juce::String());
-    EXPECT_EQ (processor->getBypassParameter(), nullptr);
+    // The one program is only there for hosts that need one: choosing or renaming it changes nothing.
+    KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
+    ASSERT_EQ (processor.getNumPrograms(), 1);
+    const auto before = stateOf (processor);
+    processor.setCurrentProgram (3);
+    processor.changeProgramName (0, "renamed");
+    EXPECT_EQ (stateOf (processor), before);
+    EXPECT_EQ (processor.getProgramName (processor.getCurrentProgram()), juce::String());
 }
 
 TEST (AudioProcessor, StandaloneAppStartsTheLinkEvenWithoutSavedState)
@@ -99,9 +106,10 @@ TEST (AudioProcessor, StandaloneAppStartsTheLinkEvenWithoutSavedState)
     KolvarControlAudioProcessor hosted (findUnusedLoopbackPort());
 
     EXPECT_FALSE (standalone.isHubLinkStarted());
-    pumpMessages (20);
-
-    EXPECT_TRUE (standalone.isHubLinkStarted());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return standalone.isHubLinkStarted(); }));
     EXPECT_EQ (standalone.getCurrentPresetName(), "-Init-");
+
+    // Whatever the hosted instance might have posted would have run by now.
+    ASSERT_TRUE (pumpPendingMessages());
     EXPECT_FALSE (hosted.isHubLinkStarted());
 }

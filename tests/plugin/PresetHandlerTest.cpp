@@ -1,5 +1,6 @@
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "plugin/PresetFolder.h"
+#include "support/JucePrinters.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -140,11 +141,58 @@ TEST_F (PresetHandlerTest, SavesReadableFilesAndReplacesTheEntryAtOnce)
     processor.getParameterTree().getParameter ("18")->setValueNotifyingHost (1.0f);
     ASSERT_TRUE (presets.savePreset (file));
     EXPECT_EQ (presets.getPreset ("Mix/Glue").values.at ("18"), 12);
-
-    ASSERT_TRUE (presets.savePreset (getPresetFolder().getChildFile ("-Init-.pvf")));
-    EXPECT_EQ (presets.getPreset ("-Init-").values.at ("18"), 12);
-    EXPECT_EQ (presets.getPresetNames()[0], "-Init-");
     presets.removeListener (&listener);
+}
+
+TEST_F (PresetHandlerTest, WhatSaveAcceptsIsListedUnderTheSameNameByANewInstance)
+{
+    writePreset ("Bass.pvf", presetXml (20));
+    ASSERT_TRUE (getPresetFolder().getChildFile ("Live").createDirectory());
+
+    KolvarControlAudioProcessor processor;
+    auto& presets = processor.getPresetHandler();
+    processor.getParameterTree().getParameter ("21")->setValueNotifyingHost (1.0f);
+    RecordingPresetListener listener;
+    presets.addListener (&listener);
+
+    // The file, relative to the preset folder, and whether it can hold a preset of its name.
+    std::vector<std::pair<juce::String, bool>> files {
+        { "Lead.pvf", true },        { "Live/-Init-.pvf", true },   { "-Init-.pvf", false },
+        { "-INIT-.pvf", false },     { "Old.pvf.Lead.pvf", false }, { ".pvf", false },
+        { "../Outside.pvf", false },
+    };
+
+    // Where the folder search tells letter case apart, these would be listed otherwise or not at all.
+    if (juce::File::areFileNamesCaseSensitive())
+        files.insert (files.end(), { { "Shouting.PVF", false }, { "bass.pvf", false } });
+
+    juce::StringArray accepted { "-Init-", "Bass" };
+
+    for (const auto& [path, acceptable] : files)
+    {
+        SCOPED_TRACE (path);
+        const auto file = getPresetFolder().getChildFile (path);
+        const auto name = PvnPresetHandler::presetNameForFile (file);
+        listener.events.clear();
+
+        EXPECT_EQ (presets.getSaveProblem (file).isEmpty(), acceptable);
+        ASSERT_EQ (presets.savePreset (file), acceptable);
+        EXPECT_EQ (listener.events, acceptable ? juce::StringArray { "saved " + name } : juce::StringArray());
+
+        if (acceptable)
+            accepted.add (name);
+        else
+            EXPECT_FALSE (file.existsAsFile());
+    }
+
+    EXPECT_TRUE (presets.getSaveProblem (getPresetFolder().getChildFile ("-Init-.pvf")).contains ("\"-Init-\""));
+    EXPECT_EQ (presets.getPreset ("-Init-").values.at ("21"), 127);
+    EXPECT_EQ (presets.getPresetNames(), accepted);
+    presets.removeListener (&listener);
+
+    KolvarControlAudioProcessor next;
+    EXPECT_EQ (next.getPresetHandler().getPresetNames(), accepted);
+    EXPECT_EQ (next.getPresetHandler().getPreset ("-Init-").values.at ("21"), 127);
 }
 
 TEST_F (PresetHandlerTest, FailedSaveReportsFalseAndChangesNothing)

@@ -23,6 +23,34 @@ float valueOf (KolvarControlAudioProcessor& processor, const char* id)
     return *processor.getParameterTree().getRawParameterValue (id);
 }
 
+void setValue (KolvarControlAudioProcessor& processor, const char* id, float value)
+{
+    auto* parameter = processor.getParameterTree().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+/** What any restore must leave: the tree of type "Parameters" with one "PARAM" per parameter,
+    whose value is a legal value of the parameter and the one the parameter has. */
+void expectSoundParameters (KolvarControlAudioProcessor& processor)
+{
+    const auto state = processor.getParameterTree().copyState();
+    ASSERT_TRUE (state.hasType ("Parameters"));
+    ASSERT_EQ (state.getNumChildren(), 22);
+
+    for (int id = 0; id < 22; ++id)
+    {
+        const auto child = state.getChildWithProperty ("id", juce::String (id));
+        ASSERT_TRUE (child.hasType ("PARAM")) << "parameter " << id;
+
+        auto* parameter = processor.getParameterTree().getParameter (juce::String (id));
+        const auto& range = parameter->getNormalisableRange();
+        const auto value = child["value"];
+        ASSERT_TRUE (value.isDouble() || value.isInt()) << "parameter " << id << ": " << value.toString();
+        EXPECT_EQ ((float) value, range.snapToLegalValue ((float) value)) << "parameter " << id;
+        EXPECT_EQ ((float) value, parameter->convertFrom0to1 (parameter->getValue())) << "parameter " << id;
+    }
+}
+
 /** A processor whose hub link points at a port where nothing listens. */
 struct Instance
 {
@@ -120,37 +148,75 @@ TEST (StateBlob, EveryTruncationRestoresWhatItCan)
     }
 }
 
-TEST (StateBlob, RandomAndHostileBytesNeverCrash)
+TEST (StateBlob, DamagedTreeKeepsOneLegalValuePerParameter)
+{
+    Instance instance;
+    setValue (instance.processor, "14", 9.0f);
+
+    auto tree = instance.processor.getParameterTree().copyState();
+    tree.getChildWithProperty ("id", "21").setProperty ("value", 900.0, nullptr);
+    tree.getChildWithProperty ("id", "16").setProperty ("value", "fast", nullptr);
+    tree.removeChild (tree.getChildWithProperty ("id", "14"), nullptr);
+    tree.addChild (juce::ValueTree ("PARAM", { { "id", "18" }, { "value", 7.0 } }), 0, nullptr);
+    tree.appendChild (juce::ValueTree ("PARAM", { { "id", "99" }, { "value", 1.0 } }), nullptr);
+    tree.appendChild (juce::ValueTree ("NOTES", { { "id", "3" }, { "value", 1.0 } }), nullptr);
+    restore (instance.processor, makeHostStateBlob (tree, {}, 0, {}));
+
+    expectSoundParameters (instance.processor);
+    EXPECT_EQ (valueOf (instance.processor, "21"), 255.0f); // clamped into the range
+    EXPECT_EQ (valueOf (instance.processor, "16"), 2.0f);   // not a number: the default
+    EXPECT_EQ (valueOf (instance.processor, "14"), 6.0f);   // missing: the default
+    EXPECT_EQ (valueOf (instance.processor, "18"), 7.0f);   // the first of two
+    EXPECT_EQ (valueOf (instance.processor, "3"), 0.0f);
+}
+
+TEST (StateBlob, DamagedBytesLeaveASoundStateThatRestoresIdentically)
 {
     juce::Random random (1234);
     Instance target;
-    const auto validTree = stateOf (target.processor);
+    auto tree = target.processor.getParameterTree().copyState();
+    tree.getChildWithProperty ("id", "21").setProperty ("value", 200.0f, nullptr);
+    const auto valid = makeHostStateBlob (tree, "KOLVAR-002", 1, "Drums");
 
-    for (int round = 0; round < 3000; ++round)
+    std::vector<juce::MemoryBlock> blobs;
+
+    for (int round = 0; round < 1500; ++round)
     {
-        juce::MemoryBlock block (validTree);
+        juce::MemoryBlock block (valid);
 
         if (round % 3 == 0)
-            block.setSize ((size_t) random.nextInt (512), true);
+            block.setSize ((size_t) random.nextInt ((int) valid.getSize()), true);
 
         const auto flips = 1 + random.nextInt (8);
         for (int i = 0; i < flips && block.getSize() > 0; ++i)
             block[random.nextInt ((int) block.getSize())] = (char) random.nextInt (256);
 
-        target.processor.setStateInformation (block.getData(), (int) block.getSize());
+        blobs.push_back (block);
     }
 
-    // Counts that promise more than the data holds, and a tree nested without end.
+    // Counts that promise more than the data holds, a tree nested without end, nothing at all.
     const uint8_t hugeCounts[] = { 'P', 0, 4, 0xff, 0xff, 0xff, 0x7f };
-    target.processor.setStateInformation (hugeCounts, sizeof (hugeCounts));
+    blobs.emplace_back (hugeCounts, sizeof (hugeCounts));
 
     std::vector<uint8_t> deep;
     for (int i = 0; i < 100000; ++i)
         deep.insert (deep.end(), { 'T', 0, 0, 1, 1 });
-    target.processor.setStateInformation (deep.data(), (int) deep.size());
+    blobs.emplace_back (deep.data(), deep.size());
+    blobs.emplace_back();
 
-    target.processor.setStateInformation (nullptr, 0);
+    for (size_t i = 0; i < blobs.size(); ++i)
+    {
+        SCOPED_TRACE ("blob " + std::to_string (i));
+        target.processor.setStateInformation (blobs[i].getData(), (int) blobs[i].getSize());
+        expectSoundParameters (target.processor);
+
+        // Whatever the instance made of the bytes, it saves and a new instance restores the same.
+        const auto saved = stateOf (target.processor);
+        Instance reloaded;
+        restore (reloaded.processor, saved);
+        ASSERT_EQ (stateOf (reloaded.processor), saved);
+    }
+
     target.processor.setStateInformation (hugeCounts, -5);
-
-    EXPECT_EQ (target.processor.getParameterTree().getParameter ("21")->getNumSteps(), 256);
+    expectSoundParameters (target.processor);
 }

@@ -13,18 +13,8 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-bool isMessageThread() { return juce::MessageManager::getInstance()->isThisTheMessageThread(); }
+[[maybe_unused]] bool isMessageThread() { return juce::MessageManager::getInstance()->isThisTheMessageThread(); }
 } // namespace
-
-void pumpMessages (int milliseconds)
-{
-    jassert (isMessageThread());
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
 
 bool pumpMessagesUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {

@@ -3,10 +3,9 @@
 #include <chrono>
 #include <functional>
 
-/** Runs the message thread's queue (this thread's, in tests) for the given time, so that
-    calls posted with MessageManager::callAsync or posted messages are delivered. Prefer the
-    two functions below: they stop as soon as what the test waits for has happened. */
-void pumpMessages (int milliseconds);
+// Both run this thread's message queue (the message thread's, in tests), so that calls posted
+// with MessageManager::callAsync, posted messages and timer callbacks are delivered, and both
+// return as soon as what the caller waits for has happened.
 
 /** Delivers posted messages until the condition holds; false when it still does not hold after
     the time-out. The condition is checked on this (the message) thread between messages. */

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ProcessorChangeListener.h"
+#include "support/JucePrinters.h"
 
 /** Stands in for the editor: records every notification as a line of text, in order.
     Notifications arrive on the hub link's threads; reads may come from the test thread. */

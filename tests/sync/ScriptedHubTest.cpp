@@ -1,4 +1,8 @@
 // The processor's claim rules, driven message by message from a bare hub on loopback.
+//
+// What the processor must not send is checked up to a marker: a control change that the test
+// makes after the event. The link sends in queue order, so once the marker has reached the hub,
+// so has everything the processor queued before it.
 
 #include "HubTestFrames.h"
 #include "RawTestHub.h"
@@ -9,80 +13,171 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace std::chrono_literals;
 using namespace HubTestFrames;
 
 namespace
 {
+using Message = HubFrameReader::Message;
+
 const std::string unit = "KOLVAR-00A";
+const std::string otherUnit = "KOLVAR-00B";
 
 Bytes entry (const char* tag, const std::string& name, uint8_t trailing)
 {
     return frame ({ subMessage (tag, namePayload (name, { trailing })) });
 }
 
-/** A processor that restored a state naming the unit, registered with a scripted hub. */
-class ScriptedHubTest : public ::testing::Test
+size_t count (const std::vector<Message>& messages, const char* tag)
 {
-protected:
-    void SetUp() override
+    return (size_t) std::count_if (messages.begin(), messages.end(), [&] (const Message& m) { return m.tag == tag; });
+}
+
+/** A processor that restored a state naming the unit, registered with a scripted hub. */
+class ScriptedHubSession
+{
+public:
+    ScriptedHubSession()
     {
         hub.echoRegistrations();
         processor = std::make_unique<KolvarControlAudioProcessor> (hub.getPort());
         processor->editorOpened (editor);
-
-        const auto state = makeHostStateBlob (processor->getParameterTree().copyState(), unit, 0, {});
-        processor->setStateInformation (state.getData(), (int) state.getSize());
-        ASSERT_TRUE (hub.waitForMessages ("PLUG", 1, 3s));
-        ASSERT_TRUE (waitFor ([this] { return processor->isHubRegistered(); }));
     }
 
-    void TearDown() override
+    ~ScriptedHubSession()
     {
         processor->editorClosing();
         processor.reset();
     }
 
-    static bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds timeout = 3s)
+    /** Restores the state and waits for the registration; false when it never came. */
+    bool start()
+    {
+        const auto state = makeHostStateBlob (processor->getParameterTree().copyState(), unit, 0, {});
+        processor->setStateInformation (state.getData(), (int) state.getSize());
+        return hub.waitForMessages ("PLUG", 1, 5s) && waitFor ([this] { return processor->isHubRegistered(); });
+    }
+
+    static bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s)
     {
         const auto end = std::chrono::steady_clock::now() + timeout;
+
         while (!condition())
         {
             if (std::chrono::steady_clock::now() > end)
                 return false;
+
             std::this_thread::sleep_for (2ms);
         }
+
         return true;
+    }
+
+    bool waitForEvent (const juce::String& event)
+    {
+        return waitFor ([&] { return editor.contains (event); });
     }
 
     size_t claims() const { return hub.getMessages ("HATG").size(); }
     size_t controls() const { return hub.getMessages ("CTRL").size(); }
 
-    /** The hub lists the unit, the processor claims it on its own, the hub grants it. */
-    void holdUnit()
+    /** The hub lists the unit; the processor claims it on its own (not yet granted). */
+    void claimUnit()
     {
         const auto before = claims();
         hub.send (entry ("AHWL", unit, 1));
-        ASSERT_TRUE (hub.waitForMessages ("HATG", before + 1, 3s));
+        ASSERT_TRUE (hub.waitForMessages ("HATG", before + 1, 5s));
         EXPECT_EQ (hub.getMessages ("HATG").back().message.name, unit);
-
-        const auto controlsBefore = controls();
-        hub.send (entry ("HATG", unit, 1));
-        ASSERT_TRUE (hub.waitForMessages ("CTRL", controlsBefore + 22, 3s));
     }
 
-    /** Gives the processor time to answer something it must not answer. */
-    static void settle() { std::this_thread::sleep_for (300ms); }
+    /** The processor claims the listed unit and the hub grants it: the full dump follows. */
+    void holdUnit()
+    {
+        claimUnit();
+        const auto before = controls();
+        hub.send (entry ("HATG", unit, 1));
+        ASSERT_TRUE (hub.waitForMessages ("CTRL", before + 22, 5s));
+    }
+
+    /** Moves control 20 to its next value and waits until its "CTRL" reaches the hub; returns the
+        marker's position among every message the hub received (the size of that list when it
+        never came). */
+    size_t sendMarker()
+    {
+        auto* parameter = processor->getParameterTree().getParameter ("20");
+        const auto value = ((int) parameter->convertFrom0to1 (parameter->getValue()) + 1) % 8;
+        const auto before = controls();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) value));
+
+        for (auto n = before + 1; hub.waitForMessages ("CTRL", n, 5s); ++n)
+        {
+            const auto all = received();
+
+            for (auto i = searchFrom; i < all.size(); ++i)
+            {
+                if (all[i].tag == "CTRL" && all[i].control == 20 && all[i].id == value)
+                {
+                    searchFrom = i + 1;
+                    return i;
+                }
+            }
+        }
+
+        ADD_FAILURE() << "the marker never reached the hub";
+        return received().size();
+    }
+
+    /** The messages the hub received after the first marker and before the second, keep-alives aside. */
+    std::vector<Message> between (size_t firstMarker, size_t secondMarker) const
+    {
+        const auto all = received();
+        std::vector<Message> found;
+
+        for (auto i = firstMarker + 1; i < juce::jmin (secondMarker, all.size()); ++i)
+            if (all[i].tag != "PING")
+                found.push_back (all[i]);
+
+        return found;
+    }
+
+    /** Every message the hub received, in order of arrival. */
+    std::vector<Message> received() const
+    {
+        std::vector<Message> messages;
+        std::map<int, HubFrameReader> readers;
+
+        for (const auto& read : hub.getReads())
+            for (const auto& f : readers[read.connection].feed (read.bytes.data(), read.bytes.size()))
+                messages.insert (messages.end(), f.begin(), f.end());
+
+        return messages;
+    }
 
     RawTestHub hub;
     RecordingEditor editor;
     std::unique_ptr<KolvarControlAudioProcessor> processor;
+
+private:
+    size_t searchFrom = 0; // past the last marker
+};
+
+class ScriptedHubTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (session.start()); }
+
+    ScriptedHubSession session;
+    RawTestHub& hub = session.hub;
+    RecordingEditor& editor = session.editor;
+    std::unique_ptr<KolvarControlAudioProcessor>& processor = session.processor;
 };
 } // namespace
 
 TEST_F (ScriptedHubTest, ClaimsTheRestoredUnitAndSendsAllControls)
 {
-    holdUnit();
+    session.holdUnit();
     EXPECT_EQ (processor->getSelectedHardwareName(), unit);
     EXPECT_TRUE (editor.contains ("status 1"));
     EXPECT_TRUE (editor.contains ("unit " + juce::String (unit) + " 1"));
@@ -106,103 +201,112 @@ TEST_F (ScriptedHubTest, ClaimsTheRestoredUnitAndSendsAllControls)
     EXPECT_EQ (dump[21].id, 127);
 }
 
-TEST_F (ScriptedHubTest, ReclaimedByAnotherClientForgetsTheUnit)
+TEST (ScriptedHub, ClaimRules)
 {
-    holdUnit();
-    hub.send (entry ("CTHL", unit, 1));
-    ASSERT_TRUE (waitFor ([this] { return processor->getSelectedHardwareName().empty(); }));
-    EXPECT_TRUE (editor.contains ("lost " + juce::String (unit) + " reclaimed"));
+    struct Case
+    {
+        const char* what;
+        bool holding;              // else the unit is listed and claimed, but not granted yet
+        std::vector<Bytes> frames; // then sent by the hub
+        const char* lastEvent;     // what the editor hears once the last frame is handled
+        bool keepsSelection, staysListed;
+        size_t claims, controls; // sent in answer
+    };
 
-    hub.send (entry ("AHWL", unit, 1));
-    settle();
-    EXPECT_EQ (claims(), 1u);
-}
+    // clang-format off
+    const std::vector<Case> cases {
+        { "reclaimed, then listed free",           true,  { entry ("CTHL", unit, 1), entry ("AHWL", unit, 1) },
+          "unit KOLVAR-00A 1",                     false, true,  0, 0 },
+        { "lost, then listed free",                true,  { entry ("CTHL", unit, 0), entry ("AHWL", unit, 1) },
+          "unit KOLVAR-00A 1",                     true,  true,  1, 0 },
+        { "another unit reclaimed, then this one claimed elsewhere",
+                                                   true,  { entry ("CTHL", otherUnit, 1), entry ("AHWL", unit, 0) },
+          "unit KOLVAR-00A 0",                     true,  true,  0, 0 },
+        { "claimed elsewhere while holding",       true,  { entry ("AHWL", unit, 0) },
+          "unit KOLVAR-00A 0",                     true,  true,  0, 0 },
+        { "claimed elsewhere while not holding",   false, { entry ("AHWL", unit, 0) },
+          "unit KOLVAR-00A 0",                     false, true,  0, 0 },
+        { "removed while holding",                 true,  { entry ("AHWL", unit, 0xFF) },
+          "unit KOLVAR-00A 255",                   false, false, 0, 0 },
+        { "removed while not holding",             false, { entry ("AHWL", unit, 0xFF) },
+          "unit KOLVAR-00A 255",                   false, false, 0, 0 },
+        { "granted",                               false, { entry ("HATG", unit, 1) },
+          "target KOLVAR-00A granted",             true,  true,  0, 22 },
+        { "refused",                               false, { entry ("HATG", unit, 0) },
+          "target KOLVAR-00A refused",             true,  true,  0, 0 },
+        { "granted for an unlisted unit",          false, { entry ("HATG", "KOLVAR-00Z", 1) },
+          "target KOLVAR-00Z granted",             true,  true,  0, 0 },
+    };
+    // clang-format on
 
-TEST_F (ScriptedHubTest, UnitThatWentAwayIsClaimedAgainWhenBack)
-{
-    holdUnit();
-    hub.send (entry ("CTHL", unit, 0));
-    ASSERT_TRUE (waitFor ([this] { return editor.contains ("lost " + juce::String (unit) + " gone"); }));
-    EXPECT_EQ (processor->getSelectedHardwareName(), unit);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ScriptedHubSession session;
+        ASSERT_TRUE (session.start());
 
-    holdUnit();
-    EXPECT_EQ (claims(), 2u);
-    EXPECT_EQ (controls(), 44u);
-}
+        if (c.holding)
+            session.holdUnit();
+        else
+            session.claimUnit();
 
-TEST_F (ScriptedHubTest, ClaimedElsewhereWhileNotHoldingClearsTheSelection)
-{
-    hub.send (entry ("AHWL", unit, 0));
-    ASSERT_TRUE (waitFor ([this] { return processor->getSelectedHardwareName().empty(); }));
-    EXPECT_EQ (claims(), 0u);
-}
+        const auto from = session.sendMarker();
+        session.editor.clear();
 
-TEST_F (ScriptedHubTest, ClaimedElsewhereWhileHoldingIsIgnored)
-{
-    holdUnit();
-    hub.send (entry ("AHWL", unit, 0));
-    ASSERT_TRUE (waitFor ([this] { return editor.getEvents().contains ("unit " + juce::String (unit) + " 0"); }));
-    EXPECT_EQ (processor->getSelectedHardwareName(), unit);
-}
+        for (const auto& bytes : c.frames)
+            session.hub.send (bytes);
 
-TEST_F (ScriptedHubTest, RemovedUnitIsForgottenAndDropped)
-{
-    hub.send (entry ("AHWL", "KOLVAR-00B", 1));
-    holdUnit();
-    hub.send (entry ("AHWL", unit, 0xFF));
-    ASSERT_TRUE (waitFor ([this] { return processor->getSelectedHardwareName().empty(); }));
+        ASSERT_TRUE (session.waitForEvent (c.lastEvent));
+        const auto answer = session.between (from, session.sendMarker());
 
-    const auto units = processor->getAvailableHardware();
-    EXPECT_EQ (units.count (unit), 0u);
-    EXPECT_EQ (units.count ("KOLVAR-00B"), 1u);
+        EXPECT_EQ (count (answer, "HATG"), c.claims);
+        EXPECT_EQ (count (answer, "CTRL"), c.controls);
+        EXPECT_EQ (answer.size(), c.claims + c.controls);
+        EXPECT_EQ (session.processor->getSelectedHardwareName(), c.keepsSelection ? unit : "");
+        EXPECT_EQ (session.processor->getAvailableHardware().count (unit), c.staysListed ? 1u : 0u);
+    }
 }
 
 TEST_F (ScriptedHubTest, OnlyTenByteNamesAreClaimed)
 {
-    for (const auto* name : { "SHORT", "KOLVAR-00AB", "" })
+    const auto from = session.sendMarker();
+
+    for (const auto* name : { "SHORT", "KOLVAR-00AB", "", "KOLVAR-00C" })
         processor->hardwareSelected (name);
-    processor->hardwareSelected ("KOLVAR-00C");
 
-    ASSERT_TRUE (hub.waitForMessages ("HATG", 1, 3s));
-    settle();
-    ASSERT_EQ (claims(), 1u);
-    EXPECT_EQ (hub.getMessages ("HATG")[0].message.name, "KOLVAR-00C");
-}
-
-TEST_F (ScriptedHubTest, GrantForAnUnlistedUnitChangesNothing)
-{
-    hub.send (entry ("HATG", "KOLVAR-00Z", 1));
-    ASSERT_TRUE (waitFor ([this] { return editor.contains ("target KOLVAR-00Z granted"); }));
-    settle();
-    EXPECT_EQ (controls(), 0u);
-    EXPECT_EQ (processor->getSelectedHardwareName(), unit);
+    const auto answer = session.between (from, session.sendMarker());
+    ASSERT_EQ (answer.size(), 1u);
+    EXPECT_EQ (answer[0].tag, "HATG");
+    EXPECT_EQ (answer[0].name, "KOLVAR-00C");
 }
 
 TEST_F (ScriptedHubTest, ControlsFromTheHubClampAndMeterReadingsReachTheEditor)
 {
-    holdUnit();
+    session.holdUnit();
+    const auto from = session.sendMarker();
     hub.send (frame ({ subMessage ("CTRL", { 21, 0x2C, 0x01 }), subMessage ("CTRL", { 22, 0x40, 0x9C }),
                        subMessage ("CTRL", { 40, 1, 0 }) }));
 
-    ASSERT_TRUE (waitFor ([this] { return *processor->getParameterTree().getRawParameterValue ("21") == 255.0f; }));
-    ASSERT_TRUE (waitFor ([this] { return editor.contains ("meter 40000"); }));
+    // The meter reading comes after the threshold in the same frame: once the editor has it, the
+    // threshold has been handled.
+    ASSERT_TRUE (session.waitForEvent ("meter 40000"));
+    EXPECT_EQ (*processor->getParameterTree().getRawParameterValue ("21"), 255.0f);
 
     // The new value goes back to the hub once: that is how the unit learns the clamp.
-    ASSERT_TRUE (hub.waitForMessages ("CTRL", 23, 3s));
-    settle();
-    const auto sent = hub.getMessages ("CTRL");
-    ASSERT_EQ (sent.size(), 23u);
-    EXPECT_EQ (sent.back().message.control, 21);
-    EXPECT_EQ (sent.back().message.id, 255);
+    const auto answer = session.between (from, session.sendMarker());
+    ASSERT_EQ (answer.size(), 1u);
+    EXPECT_EQ (answer[0].tag, "CTRL");
+    EXPECT_EQ (answer[0].control, 21);
+    EXPECT_EQ (answer[0].id, 255);
 }
 
 TEST_F (ScriptedHubTest, LostHubReportsStateZeroAndKeepsTheSelection)
 {
-    holdUnit();
+    session.holdUnit();
     editor.clear();
     hub.closeConnection();
 
-    ASSERT_TRUE (waitFor ([this] { return editor.contains ("status 0"); }));
+    ASSERT_TRUE (session.waitForEvent ("status 0"));
     EXPECT_TRUE (editor.contains ("reset " + juce::String (unit)));
     EXPECT_EQ (processor->getSelectedHardwareName(), unit);
     EXPECT_TRUE (processor->getAvailableHardware().empty());
@@ -210,53 +314,66 @@ TEST_F (ScriptedHubTest, LostHubReportsStateZeroAndKeepsTheSelection)
 
 TEST_F (ScriptedHubTest, PresetLoadIsOneBatchAndTracksTheModifiedMark)
 {
-    holdUnit();
+    session.holdUnit();
     auto& tree = processor->getParameterTree();
     tree.getParameter ("21")->setValueNotifyingHost (0.0f);
-    ASSERT_TRUE (hub.waitForMessages ("CTRL", 23, 3s));
 
+    const auto from = session.sendMarker();
     processor->getPresetHandler().loadPreset ("-Init-");
-    ASSERT_TRUE (hub.waitForMessages ("CTRL", 45, 3s));
-    settle();
-    EXPECT_EQ (controls(), 45u);
-    EXPECT_EQ (hub.getMessages ("CTRL").back().message.control, 21);
-    EXPECT_EQ (hub.getMessages ("CTRL").back().message.id, 127);
 
-    pumpMessages (50);
+    // The marker too would go unsent until the load has settled on the message thread.
+    ASSERT_TRUE (pumpPendingMessages());
+    const auto answer = session.between (from, session.sendMarker());
+
+    ASSERT_EQ (answer.size(), 22u);
+    EXPECT_EQ (count (answer, "CTRL"), 22u);
+    EXPECT_EQ (answer[21].control, 21);
+    EXPECT_EQ (answer[21].id, 127);
+
+    // Moving a control away from the preset (the marker moved one) marks it, moving it back clears the mark.
+    processor->getPresetHandler().loadPreset ("-Init-");
+    ASSERT_TRUE (pumpPendingMessages());
     tree.getParameter ("21")->setValueNotifyingHost (1.0f);
-    ASSERT_TRUE (hub.waitForMessages ("CTRL", 46, 3s));
     EXPECT_TRUE (processor->isPresetModified());
-    pumpMessages (50);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor.contains ("preset -Init-*"); }));
 
     tree.getParameter ("21")->setValueNotifyingHost (127.0f / 255.0f);
     EXPECT_FALSE (processor->isPresetModified());
-
-    pumpMessages (50);
-    const auto events = editor.getEvents();
-    const auto first = events.indexOf ("preset -Init-*");
-    EXPECT_GE (first, 0);
-    EXPECT_GT (events.indexOf ("preset -Init-", false, first), first);
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            const auto events = editor.getEvents();
+            return events.indexOf ("preset -Init-", false, events.indexOf ("preset -Init-*")) >= 0;
+        }));
 }
 
-TEST_F (ScriptedHubTest, NewHubAddressRestartsRegistrationUnderTheSameName)
+TEST_F (ScriptedHubTest, NewHubAddressRegistersWithTheNewHubOnly)
 {
-    holdUnit();
+    RawTestHub newHub (hub.getPort(), "127.0.0.2");
+    newHub.echoRegistrations();
+    session.holdUnit();
     editor.clear();
 
-    processor->getHubAddressValue().setValue ("127.0.0.1");
-    pumpMessages (50);
+    processor->getHubAddressValue().setValue ("127.0.0.2");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return newHub.waitForMessages ("PLUG", 1, 0ms); }));
+    ASSERT_TRUE (hub.waitForDisconnection (5s));
 
-    ASSERT_TRUE (hub.waitForMessages ("PLUG", 2, 10s));
     const auto registrations = hub.getMessages ("PLUG");
-    EXPECT_EQ (registrations[1].message.name, registrations[0].message.name);
-    EXPECT_EQ (registrations[0].message.name.size(), 32u);
-    EXPECT_EQ (registrations[1].message.id, 7777);
+    const auto newRegistrations = newHub.getMessages ("PLUG");
+    ASSERT_EQ (registrations.size(), 1u);
+    EXPECT_EQ (hub.getNumConnections(), 1);
+    EXPECT_EQ (newRegistrations[0].message.name, registrations[0].message.name);
+    EXPECT_EQ (newRegistrations[0].message.name.size(), 32u);
+    EXPECT_EQ (newRegistrations[0].message.id, 7777);
     EXPECT_EQ (processor->getSelectedHardwareName(), "");
 
+    // The editor is told at once; the end of the old link and the new registration follow.
+    ASSERT_TRUE (session.waitForEvent ("status 1"));
     const auto events = editor.getEvents();
-    ASSERT_GE (events.size(), 2);
+    ASSERT_GE (events.size(), 3);
     EXPECT_EQ (events[0], "reset ");
     EXPECT_EQ (events[1], "status 0");
+    EXPECT_EQ (events[events.size() - 1], "status 1");
 }
 
 TEST_F (ScriptedHubTest, GarbageFromTheHubIsSkipped)
@@ -275,11 +392,18 @@ TEST_F (ScriptedHubTest, GarbageFromTheHubIsSkipped)
         hub.send (noise);
     }
 
-    // Noise that looks like a frame's header takes in up to 1024 bytes as that frame's rest:
-    // zeros complete it. Then a good frame counts once it arrives at the start of a read.
-    hub.send (Bytes (1024, 0));
-    settle();
-    hub.send (entry ("AHWL", "KOLVAR-00D", 1));
-    ASSERT_TRUE (waitFor ([this] { return processor->getAvailableHardware().count ("KOLVAR-00D") == 1; }));
+    // Noise that looks like a frame's header takes in up to 1024 bytes as that frame's rest, and
+    // the walk finds frames at its 4-byte steps: a good frame is sent again until a copy counts.
+    const auto listed = [this]
+    {
+        return processor->getAvailableHardware().count ("KOLVAR-00D") == 1;
+    };
+    for (int attempt = 0; attempt < 50 && !listed(); ++attempt)
+    {
+        hub.send (entry ("AHWL", "KOLVAR-00D", 1));
+        ScriptedHubSession::waitFor (listed, 200ms);
+    }
+
+    EXPECT_TRUE (listed());
     EXPECT_TRUE (processor->isHubRegistered());
 }

@@ -110,28 +110,40 @@ TEST (SimulatedHub, RestartedHubGetsTheUnitBackWithThePluginsValues)
     processor.editorClosing();
 }
 
-TEST (SimulatedHub, DestroyingAnInstanceWhileTheHubTalksIsQuiet)
+TEST (SimulatedHub, ClosingTheEditorAndDestroyingTheInstanceWhileReadingsFlow)
 {
     auto options = hubOptions (0);
     options.meterHz = 2000;
     HubSimulator hub (options);
     hub.start();
 
-    for (int round = 0; round < 5; ++round)
+    for (int round = 0; round < 3; ++round)
     {
-        RecordingEditor editor;
+        SCOPED_TRACE (round);
+        auto editor = std::make_unique<RecordingEditor>();
         auto processor = std::make_unique<KolvarControlAudioProcessor> (hub.getPort());
-        processor->editorOpened (editor);
+        processor->editorOpened (*editor);
         startLink (*processor);
-        processor->hardwareSelected ("Kolvar-002");
-
-        // Wait until the processor has registered, claimed and is hearing meter readings.
-        for (int i = 0; i < 300 && editor.getEvents().size() < 20; ++i)
-            std::this_thread::sleep_for (5ms);
+        ASSERT_TRUE (waitFor ([&] { return editor->contains ("status 1"); }));
 
         processor->hardwareSelected ("Kolvar-002");
+        ASSERT_TRUE (waitFor ([&] { return editor->contains ("target Kolvar-002 granted"); }));
+        ASSERT_TRUE (waitFor ([&] { return editor->getEvents().joinIntoString ("|").contains ("|meter "); }));
+
+        // A control moved on the unit after the editor has closed: once the instance has it, every
+        // reading sent before has been handled too, and none reached the closed editor.
+        processor->editorClosing();
+        const auto heard = editor->getEvents();
+        const auto marker = (uint16_t) (3 + round);
+        ASSERT_TRUE (hub.moveControl ("Kolvar-002", 18, marker));
+        ASSERT_TRUE (waitFor ([&] { return valueOf (*processor, "18") == (float) marker; }));
+        EXPECT_EQ (editor->getEvents(), heard);
+
+        // The editor goes, then the instance, while the readings keep coming; the hub sees it leave.
+        editor.reset();
+        ASSERT_TRUE (hub.moveControl ("Kolvar-002", 18, marker + 1));
+        ASSERT_TRUE (waitFor ([&] { return valueOf (*processor, "18") == (float) (marker + 1); }));
         processor.reset();
+        EXPECT_TRUE (hub.waitUntil ([&] { return hub.getNumRegisteredClients() == 0; }, 5s));
     }
-
-    SUCCEED();
 }

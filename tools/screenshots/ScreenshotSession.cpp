@@ -20,14 +20,6 @@ HubSimulator::Options hubOptions()
     return options;
 }
 
-bool pumpUntil (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 500 && !condition(); ++i)
-        pumpMessages (10);
-
-    return condition();
-}
-
 template <typename Type>
 Type* findChild (
     juce::Component& parent, const std::function<bool (Type&)>& predicate = [] (Type&) { return true; })
@@ -53,7 +45,7 @@ juce::Component* openSubMenu (juce::Component& stage, juce::Component& menu, int
 
     const auto before = stage.getNumChildComponents();
     menu.keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
-    pumpMessages (20);
+    pumpMessagesUntil ([&] { return stage.getNumChildComponents() > before; }, std::chrono::seconds (2));
     return stage.getNumChildComponents() > before ? stage.getChildComponent (before) : nullptr;
 }
 } // namespace
@@ -111,7 +103,7 @@ bool ScreenshotSession::connect()
     state.writeByte (0);
     processor->setStateInformation (state.getData(), (int) state.getDataSize());
 
-    return pumpUntil ([this] { return processor->isHubRegistered() && hub.findUnit (heldUnit)->holder != 0; });
+    return pumpMessagesUntil ([this] { return processor->isHubRegistered() && hub.findUnit (heldUnit)->holder != 0; });
 }
 
 std::unique_ptr<juce::AudioProcessorEditor> ScreenshotSession::openEditor (const juce::String& resolution)
@@ -122,7 +114,7 @@ std::unique_ptr<juce::AudioProcessorEditor> ScreenshotSession::openEditor (const
     if (auto* kolvarEditor = dynamic_cast<KolvarControlAudioProcessorEditor*> (editor.get()))
         kolvarEditor->setGainMeterLevel (420);
 
-    pumpMessages (100);
+    pumpPendingMessages();
     return editor;
 }
 
@@ -162,12 +154,12 @@ void ScreenshotSession::shootStatuses()
     for (int status = 0; status <= 4; ++status)
     {
         kolvarEditor.setConnectionStatus (status);
-        pumpMessages (50);
+        pumpPendingMessages();
         write (*editor, "overlay-status-" + juce::String (status));
     }
 
     kolvarEditor.updateHardwareUnit (heldUnit, 0xFF);
-    pumpMessages (50);
+    pumpPendingMessages();
     write (*editor, "overlay-hardware-removed");
 }
 
@@ -184,12 +176,12 @@ void ScreenshotSession::shootSettings()
     }
 
     button->triggerClick();
-    pumpMessages (100);
+    pumpPendingMessages();
     write (*editor, "settings-dialog");
 
     findChild<PvnDropDownBox> (*dialog)->setSelectedId (2, juce::sendNotificationSync);
     findChild<juce::TextEditor> (*dialog)->setText ("192.168.300.2", true);
-    pumpMessages (100);
+    pumpPendingMessages();
     write (*editor, "settings-dialog-invalid-address");
 }
 
@@ -216,8 +208,13 @@ void ScreenshotSession::shootPresetMenu()
 
     // A menu closes itself while the application has no focus.
     stage.setWantsKeyboardFocus (true);
-    pumpMessages (100);
-    stage.grabKeyboardFocus();
+    pumpMessagesUntil (
+        [&]
+        {
+            stage.grabKeyboardFocus();
+            return stage.hasKeyboardFocus (false);
+        },
+        std::chrono::seconds (2));
 
     // The menu as the box opens it, in the box's look.
     auto menu = *presetBox.getRootMenu();
@@ -225,7 +222,7 @@ void ScreenshotSession::shootPresetMenu()
     auto* label = findChild<juce::Label> (presetBox);
     menu.showMenuAsync (
         presetBox.getLookAndFeel().getOptionsForComboBoxPopupMenu (presetBox, *label).withParentComponent (&stage));
-    pumpMessages (50);
+    pumpMessagesUntil ([&] { return stage.getNumChildComponents() > 1; }, std::chrono::seconds (2));
 
     // Leaves first (-Init-, Mine, Mix Bus), then the folders Factory and Live; in Factory: Bass, Drums, Vocals.
     auto* rootWindow = stage.getNumChildComponents() > 1 ? stage.getChildComponent (1) : nullptr;
@@ -236,6 +233,6 @@ void ScreenshotSession::shootPresetMenu()
 
     write (stage, "preset-menu");
     juce::PopupMenu::dismissAllActiveMenus();
-    pumpMessages (50);
+    pumpPendingMessages();
     stage.removeChildComponent (editor.get());
 }

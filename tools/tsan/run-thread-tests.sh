@@ -4,11 +4,12 @@
 # sixteen instances on one hub) under ThreadSanitizer: any data race or lock-order inversion
 # it sees fails the run.
 #   tools/tsan/run-thread-tests.sh
-# Builds only that test, into build-tsan/ (optimised, with the sanitiser), and runs it under a
-# virtual X display. A first run compiles the framework once; ccache keeps later runs short.
+# Builds only that test program, into build-tsan/, and runs it under a virtual X display.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
+bash "$root/tools/build-sanitized.sh" thread build-tsan kolvar_thread_tests
+
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan/suppressions.txt"
-bash "$root/tools/run-sanitized-test.sh" thread build-tsan kolvar_thread_tests tests/threads/kolvar_thread_tests
+xvfb-run -a -s "-screen 0 1280x1024x24" "$root/build-tsan/tests/threads/kolvar_thread_tests"
