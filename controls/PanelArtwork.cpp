@@ -1,9 +1,9 @@
 #include "controls/PanelArtwork.h"
 
 #include "BinaryData.h"
+#include "controls/PngFile.h"
 #include "editor/EditorSize.h"
 
-#include <cstring>
 #include <future>
 #include <map>
 #include <mutex>
@@ -103,19 +103,24 @@ juce::Image PanelArtwork::load (const juce::String& fullSizeName, int setPercent
 {
     int size = 0;
     const auto* data = findResource (getResourceName (fullSizeName, setPercent), size);
-    return data != nullptr ? getPicturesInDecoding().decodeOnce (data, size) : juce::Image();
+    return data != nullptr ? decode (data, size) : juce::Image();
 }
 
-const juce::StringArray& PanelArtwork::getPanelPictureNames()
+juce::Image PanelArtwork::decode (const char* data, int size)
 {
-    static const juce::StringArray names { "knob18_png",           "loadingdoublering512_png",
-                                           "background_png",       "knob18gain_png",
-                                           "knob18mkp_png",        "knob158_png",
-                                           "knob156_png",          "knob154_png",
-                                           "buttonbig_03on_png",   "buttonbig_01off_png",
-                                           "buttonbig_02down_png", "button_04onblue_png",
-                                           "button_03on_png",      "button_01off_png",
-                                           "button_02down_png",    "led_ON_png",
+    return getPicturesInDecoding().decodeOnce (data, size);
+}
+
+const char* PanelArtwork::findFramePack (const juce::String& fullSizeName, int setPercent, int& size)
+{
+    return findResource (getResourceName (fullSizeName, setPercent).dropLastCharacters (4) + "_frames", size);
+}
+
+const juce::StringArray& PanelArtwork::getWholePictureNames()
+{
+    static const juce::StringArray names { "background_png",       "buttonbig_03on_png",  "buttonbig_01off_png",
+                                           "buttonbig_02down_png", "button_04onblue_png", "button_03on_png",
+                                           "button_01off_png",     "button_02down_png",   "led_ON_png",
                                            "led_ON_blue_png",      "led_OFF_png" };
     return names;
 }
@@ -123,14 +128,6 @@ const juce::StringArray& PanelArtwork::getPanelPictureNames()
 juce::Rectangle<int> PanelArtwork::getPictureBounds (const juce::String& fullSizeName, int setPercent)
 {
     int size = 0;
-    const auto* bytes =
-        reinterpret_cast<const juce::uint8*> (findResource (getResourceName (fullSizeName, setPercent), size));
-    const juce::uint8 signature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
-
-    // The header chunk comes first: width and height, big-endian, after its length and type.
-    if (bytes == nullptr || size < 24 || std::memcmp (bytes, signature, sizeof (signature)) != 0 ||
-        std::memcmp (bytes + 12, "IHDR", 4) != 0)
-        return {};
-
-    return { (int) juce::ByteOrder::bigEndianInt (bytes + 16), (int) juce::ByteOrder::bigEndianInt (bytes + 20) };
+    const auto* data = findResource (getResourceName (fullSizeName, setPercent), size);
+    return PngFile::readSize (data, (size_t) size);
 }

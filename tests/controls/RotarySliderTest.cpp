@@ -203,7 +203,7 @@ TEST (RotarySlider, KnobsOfOneKindShareTheirFilmstrip)
     PvnRotarySlider first (KnobType::Small6, 11, &lookAndFeel, {});
     PvnRotarySlider second (KnobType::Small6, 12, &lookAndFeel, {});
 
-    EXPECT_TRUE (first.getFilmstrip().isValid());
-    EXPECT_EQ (first.getFilmstrip(), second.getFilmstrip());
+    ASSERT_TRUE (first.getFilmstrip().getFrame (3).isValid());
+    EXPECT_EQ (first.getFilmstrip().getFrame (3).getPixelData(), second.getFilmstrip().getFrame (3).getPixelData());
     EXPECT_EQ (&first.getLookAndFeel(), &lookAndFeel);
 }
