@@ -3,6 +3,8 @@
 #include "controls/PanelArtwork.h"
 #include "controls/PngFile.h"
 
+#include <algorithm>
+
 Filmstrip::Filmstrip (juce::Image stripToUse, int numFrames)
     : strip (std::move (stripToUse)),
       frames ((size_t) juce::jmax (0, numFrames))
