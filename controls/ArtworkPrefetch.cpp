@@ -10,7 +10,11 @@ ArtworkPrefetch::ArtworkPrefetch (int set, juce::StringArray fullSizeNames)
     startThread();
 }
 
-ArtworkPrefetch::~ArtworkPrefetch() { stopThread (-1); }
+ArtworkPrefetch::~ArtworkPrefetch()
+{
+    stopThread (-1);
+    PanelArtwork::adoptPicturesDecodedElsewhere();
+}
 
 void ArtworkPrefetch::run()
 {

@@ -9,7 +9,8 @@
     through PanelArtwork::load as usual: a picture that is being decoded here is waited for, one
     that the editor gets to first is decoded there and skipped here.
 
-    Keeps what it decoded alive while it exists; its destructor waits for the picture in hand. */
+    Keeps what it decoded alive while it exists. Its destructor, on the message thread, waits for
+    the picture in hand and hands everything decoded to the image cache. */
 class ArtworkPrefetch : private juce::Thread
 {
 public:

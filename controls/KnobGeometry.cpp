@@ -1,7 +1,5 @@
 #include "controls/KnobGeometry.h"
 
-#include "controls/PanelArtwork.h"
-
 #include <array>
 #include <cmath>
 
@@ -51,4 +49,7 @@ juce::Point<float> KnobGeometry::getStepPoint (int dotIndex) const noexcept
     return { std::cos (angle) * dotRadius + 0.5f, std::sin (angle) * dotRadius * aspect + 0.5f };
 }
 
-juce::Image KnobGeometry::loadFilmstrip (int artworkSet) const { return PanelArtwork::load (pictureName, artworkSet); }
+Filmstrip KnobGeometry::loadFilmstrip (int artworkSet) const
+{
+    return Filmstrip::ofPicture (pictureName, artworkSet, frameHeight);
+}

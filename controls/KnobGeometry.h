@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/Filmstrip.h"
 #include "controls/KnobType.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -41,7 +42,7 @@ public:
         the printed ring where it is relative to the frame. */
     juce::Point<float> getStepPoint (int dotIndex) const noexcept;
 
-    /** The knob's filmstrip in a picture set (see PanelArtwork), decoded once and shared through
-        the image cache. */
-    juce::Image loadFilmstrip (int artworkSet) const;
+    /** The knob's filmstrip in a picture set (see PanelArtwork); its frames are decoded when
+        first shown and shared through the image cache. */
+    Filmstrip loadFilmstrip (int artworkSet) const;
 };

@@ -1,9 +1,9 @@
 #include "controls/PanelArtwork.h"
 
 #include "BinaryData.h"
+#include "controls/PngFile.h"
 #include "editor/EditorSize.h"
 
-#include <cstring>
 #include <future>
 #include <map>
 #include <mutex>
@@ -16,38 +16,100 @@ const char* findResource (const juce::String& name, int& size)
     return BinaryData::getNamedResource (name.toRawUTF8(), size);
 }
 
+bool isMessageThread() { return juce::MessageManager::existsAndIsCurrentThread(); }
+
 /** Pictures being decoded now, by the address of their data: a thread that wants one of them
-    waits for it instead of decoding it a second time. */
+    waits for it instead of decoding it a second time.
+
+    Decoded pictures are shared through the image cache under the key its getFromMemory uses, but
+    only the message thread adds to that cache (adding starts the cache's timer, which belongs to
+    the message thread). A picture decoded on another thread waits here until the message thread
+    asks for it or adopts every such picture. */
 class PicturesInDecoding
 {
 public:
     juce::Image decodeOnce (const char* data, int size)
     {
+        if (auto cached = juce::ImageCache::getFromHashCode (keyOf (data)); cached.isValid())
+            return cached;
+
         std::promise<juce::Image> decoded;
         std::shared_future<juce::Image> decodedElsewhere;
         {
             const std::lock_guard<std::mutex> guard (lock);
+
+            if (auto ready = takeReady (data); ready.isValid())
+                return ready;
+
             const auto [entry, added] = pending.try_emplace (data, decoded.get_future().share());
 
             if (!added)
                 decodedElsewhere = entry->second;
         }
 
+        // The thread that decodes it keeps it.
         if (decodedElsewhere.valid())
             return decodedElsewhere.get();
 
-        // The cache decodes it, unless it already holds it.
-        const auto image = juce::ImageCache::getFromMemory (data, size);
+        const auto image = juce::ImageFileFormat::loadFrom (data, (size_t) size);
         decoded.set_value (image);
 
         const std::lock_guard<std::mutex> guard (lock);
         pending.erase (data);
+        keep (data, image);
         return image;
     }
 
+    /** Message thread: hands every picture decoded on another thread to the image cache. */
+    void adoptReady()
+    {
+        jassert (isMessageThread());
+        const std::lock_guard<std::mutex> guard (lock);
+
+        for (const auto& [data, image] : ready)
+            juce::ImageCache::addImageToCache (image, keyOf (data));
+
+        ready.clear();
+    }
+
 private:
+    static juce::int64 keyOf (const char* data) { return (juce::int64) (juce::pointer_sized_int) data; }
+
+    /** With the lock held: a picture another thread has decoded, handed to the cache when this is
+        the message thread. */
+    juce::Image takeReady (const char* data)
+    {
+        const auto found = ready.find (data);
+
+        if (found == ready.end())
+            return {};
+
+        auto image = found->second;
+
+        if (isMessageThread())
+        {
+            juce::ImageCache::addImageToCache (image, keyOf (data));
+            ready.erase (found);
+        }
+
+        return image;
+    }
+
+    /** With the lock held. */
+    void keep (const char* data, const juce::Image& image)
+    {
+        if (!image.isValid())
+            return;
+
+        if (isMessageThread())
+            juce::ImageCache::addImageToCache (image, keyOf (data));
+        else
+            ready.emplace (data, image);
+    }
+
     std::mutex lock;
     std::map<const char*, std::shared_future<juce::Image>> pending;
+    std::map<const char*, juce::Image> ready; // decoded on another thread, not yet in the cache
 };
 
 PicturesInDecoding& getPicturesInDecoding()
@@ -103,19 +165,26 @@ juce::Image PanelArtwork::load (const juce::String& fullSizeName, int setPercent
 {
     int size = 0;
     const auto* data = findResource (getResourceName (fullSizeName, setPercent), size);
-    return data != nullptr ? getPicturesInDecoding().decodeOnce (data, size) : juce::Image();
+    return data != nullptr ? decode (data, size) : juce::Image();
 }
 
-const juce::StringArray& PanelArtwork::getPanelPictureNames()
+juce::Image PanelArtwork::decode (const char* data, int size)
 {
-    static const juce::StringArray names { "knob18_png",           "loadingdoublering512_png",
-                                           "background_png",       "knob18gain_png",
-                                           "knob18mkp_png",        "knob158_png",
-                                           "knob156_png",          "knob154_png",
-                                           "buttonbig_03on_png",   "buttonbig_01off_png",
-                                           "buttonbig_02down_png", "button_04onblue_png",
-                                           "button_03on_png",      "button_01off_png",
-                                           "button_02down_png",    "led_ON_png",
+    return getPicturesInDecoding().decodeOnce (data, size);
+}
+
+void PanelArtwork::adoptPicturesDecodedElsewhere() { getPicturesInDecoding().adoptReady(); }
+
+const char* PanelArtwork::findFramePack (const juce::String& fullSizeName, int setPercent, int& size)
+{
+    return findResource (getResourceName (fullSizeName, setPercent).dropLastCharacters (4) + "_frames", size);
+}
+
+const juce::StringArray& PanelArtwork::getWholePictureNames()
+{
+    static const juce::StringArray names { "background_png",       "buttonbig_03on_png",  "buttonbig_01off_png",
+                                           "buttonbig_02down_png", "button_04onblue_png", "button_03on_png",
+                                           "button_01off_png",     "button_02down_png",   "led_ON_png",
                                            "led_ON_blue_png",      "led_OFF_png" };
     return names;
 }
@@ -123,14 +192,6 @@ const juce::StringArray& PanelArtwork::getPanelPictureNames()
 juce::Rectangle<int> PanelArtwork::getPictureBounds (const juce::String& fullSizeName, int setPercent)
 {
     int size = 0;
-    const auto* bytes =
-        reinterpret_cast<const juce::uint8*> (findResource (getResourceName (fullSizeName, setPercent), size));
-    const juce::uint8 signature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
-
-    // The header chunk comes first: width and height, big-endian, after its length and type.
-    if (bytes == nullptr || size < 24 || std::memcmp (bytes, signature, sizeof (signature)) != 0 ||
-        std::memcmp (bytes + 12, "IHDR", 4) != 0)
-        return {};
-
-    return { (int) juce::ByteOrder::bigEndianInt (bytes + 16), (int) juce::ByteOrder::bigEndianInt (bytes + 20) };
+    const auto* data = findResource (getResourceName (fullSizeName, setPercent), size);
+    return PngFile::readSize (data, (size_t) size);
 }

@@ -8,7 +8,9 @@
     and 400 %. Each set holds every picture the panel draws at the pixel size it covers in a
     window of that size, so that a window decodes only what it shows and draws it unscaled. The
     400 % set is the full-size artwork under the catalogue's own names ("knob18_png"); the others
-    add their size to the name ("knob18_100_png").
+    add their size to the name ("background_100_png"). In the smaller sets a filmstrip is a frame
+    pack ("knob18_100_frames"): its frames as PNG files of their own, back to back, decoded one by
+    one (see Filmstrip).
 
     Pictures are decoded on first use and shared through the image cache, so every window of a
     size shares one copy. Pictures may be loaded from any thread: one that is being decoded is
@@ -38,11 +40,23 @@ public:
     /** The resource name of a picture in a set, from its full-size name. */
     static juce::String getResourceName (const juce::String& fullSizeName, int setPercent);
 
-    /** A picture of a set; invalid when the set has no such picture. Any thread. */
+    /** A picture of a set; invalid when the set has no such picture (or keeps it as a frame
+        pack). Any thread. */
     static juce::Image load (const juce::String& fullSizeName, int setPercent);
 
-    /** The full-size names of the pictures the panel draws, the largest first. */
-    static const juce::StringArray& getPanelPictureNames();
+    /** Decodes embedded PNG bytes, once however many threads want them. Any thread. */
+    static juce::Image decode (const char* data, int size);
+
+    /** Message thread: shares the pictures decoded on other threads through the image cache, so
+        that they are let go of once no window uses them. */
+    static void adoptPicturesDecodedElsewhere();
+
+    /** The frame pack of a filmstrip in a set, and its size; null when the set has none. */
+    static const char* findFramePack (const juce::String& fullSizeName, int setPercent, int& size);
+
+    /** The full-size names of the pictures the panel draws whole, not frame by frame, the
+        largest first. */
+    static const juce::StringArray& getWholePictureNames();
 
     /** The pixel size of a picture of a set, read from its file without decoding it; empty
         when the set has no such picture. */

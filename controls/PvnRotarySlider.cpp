@@ -7,6 +7,7 @@ PvnRotarySlider::PvnRotarySlider (KnobType knobType, juce::uint8 controlId, juce
     : PvnRotarySlider (knobType, controlId, lookAndFeelToUse, std::move (valueDisplay), juce::Image())
 {
     artworkSet = PanelArtwork::chooseSetForChosenSize();
+    filmstrip = getGeometry().loadFilmstrip (artworkSet);
 }
 
 PvnRotarySlider::PvnRotarySlider (KnobType knobType, juce::uint8 controlId, juce::LookAndFeel* lookAndFeelToUse,
@@ -15,7 +16,7 @@ PvnRotarySlider::PvnRotarySlider (KnobType knobType, juce::uint8 controlId, juce
       type (knobType),
       id (controlId),
       display (std::move (valueDisplay)),
-      filmstrip (std::move (strip)),
+      filmstrip (std::move (strip), KnobGeometry::of (knobType).numFrames),
       clickRadius (KnobGeometry::of (knobType).clickRadius)
 {
     if (lookAndFeelToUse != nullptr && lookAndFeelToUse != &getLookAndFeel())
@@ -29,21 +30,15 @@ PvnRotarySlider::PvnRotarySlider (KnobType knobType, juce::uint8 controlId, juce
 
 void PvnRotarySlider::useArtworkSet (int setPercent)
 {
-    if (setPercent == artworkSet && filmstrip.isValid())
-        return;
+    if (setPercent != artworkSet)
+    {
+        artworkSet = setPercent;
+        filmstrip = getGeometry().loadFilmstrip (setPercent);
+        repaint();
+    }
 
-    artworkSet = setPercent;
-    filmstrip = getGeometry().loadFilmstrip (setPercent);
-    repaint();
-}
-
-const juce::Image& PvnRotarySlider::getFilmstrip() const
-{
-    // Unless its owner picks a set, the knob decodes its strip when it is first drawn.
-    if (!filmstrip.isValid() && artworkSet != 0)
-        filmstrip = getGeometry().loadFilmstrip (artworkSet);
-
-    return filmstrip;
+    // Before the first paint: a full-size strip decoded while painting leaves the heap larger.
+    filmstrip.getFrame (getFrameIndex());
 }
 
 int PvnRotarySlider::getControlValue() const { return (int) getValue(); }
@@ -89,7 +84,6 @@ int PvnRotarySlider::getFrameIndex() const noexcept { return getGeometry().getFr
 
 void PvnRotarySlider::drawFrame (juce::Graphics& g) const
 {
-    const auto& strip = getFilmstrip();
-    const auto frameHeight = strip.getHeight() / getGeometry().numFrames;
-    g.drawImage (strip, 0, 0, getWidth(), getHeight(), 0, frameHeight * getFrameIndex(), strip.getWidth(), frameHeight);
+    const auto frame = filmstrip.getFrame (getFrameIndex());
+    g.drawImage (frame, 0, 0, getWidth(), getHeight(), 0, 0, frame.getWidth(), frame.getHeight());
 }

@@ -15,15 +15,16 @@
 class PvnRotarySlider : public juce::Slider, public PvnIdControl
 {
 public:
-    /** A knob showing the filmstrip of its kind, in the picture set for the chosen window size,
-        decoded when the knob is first drawn. */
+    /** A knob showing the filmstrip of its kind, in the picture set for the chosen window size;
+        a frame is decoded when the knob first shows it. */
     PvnRotarySlider (KnobType type, juce::uint8 id, juce::LookAndFeel* lookAndFeel, ValueDisplay display);
 
     /** A knob showing the given filmstrip (frames stacked vertically, as the kind's own strip). */
     PvnRotarySlider (KnobType type, juce::uint8 id, juce::LookAndFeel* lookAndFeel, ValueDisplay display,
                      juce::Image filmstrip);
 
-    /** Shows the filmstrip of its kind from a picture set (see PanelArtwork), decoded now. */
+    /** Shows the filmstrip of its kind from a picture set (see PanelArtwork), the frame it shows
+        decoded now. */
     void useArtworkSet (int setPercent);
 
     int getControlValue() const override;
@@ -34,8 +35,8 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
 
     const KnobGeometry& getGeometry() const noexcept { return KnobGeometry::of (type); }
-    /** The filmstrip shown, decoded when first needed; shared through the image cache. */
-    const juce::Image& getFilmstrip() const;
+    /** The filmstrip shown; its frames are shared through the image cache. */
+    const Filmstrip& getFilmstrip() const noexcept { return filmstrip; }
     const std::vector<juce::Point<float>>& getStepPoints() const noexcept { return stepPoints; }
 
     /** The filmstrip frame for the current value. */
@@ -50,7 +51,7 @@ private:
     KnobType type;
     juce::uint8 id;
     ValueDisplay display;
-    mutable juce::Image filmstrip;
+    Filmstrip filmstrip;
     int artworkSet = 0; // 0: a filmstrip given by the owner
     std::vector<juce::Point<float>> stepPoints;
     float clickRadius;

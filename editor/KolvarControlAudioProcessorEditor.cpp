@@ -27,20 +27,15 @@ std::vector<std::unique_ptr<PvnRotarySlider>> makeKnobs (juce::LookAndFeel& look
     return knobs;
 }
 
-/** Starts decoding the pictures the editor will draw first; the spinner only when the waiting
-    overlay will show. The full-size set is decoded where it is needed: its decoding buffers,
+/** Starts decoding the pictures the editor draws whole; the filmstrips decode the frames they
+    show as they show them. The full-size set is decoded where it is needed: its decoding buffers,
     left in the heap of a second thread, would add some 6 MiB to the process. */
-std::unique_ptr<ArtworkPrefetch> prefetchArtwork (int artworkSet, bool overlayShows)
+std::unique_ptr<ArtworkPrefetch> prefetchArtwork (int artworkSet)
 {
     if (artworkSet == PanelArtwork::fullSizeSet)
         return {};
 
-    auto names = PanelArtwork::getPanelPictureNames();
-
-    if (!overlayShows)
-        names.removeString ("loadingdoublering512_png");
-
-    return std::make_unique<ArtworkPrefetch> (artworkSet, std::move (names));
+    return std::make_unique<ArtworkPrefetch> (artworkSet, PanelArtwork::getWholePictureNames());
 }
 
 std::vector<std::unique_ptr<PvnToggleButton>> makeButtons()
@@ -88,7 +83,7 @@ KolvarControlAudioProcessorEditor::KolvarControlAudioProcessorEditor (
       changeListener (listener),
       parameters (parameterTree),
       artworkSet (PanelArtwork::chooseSet ((float) width * PanelArtwork::getPhysicalScale (this))),
-      prefetch (prefetchArtwork (artworkSet, !hubConnected || target.empty())),
+      prefetch (prefetchArtwork (artworkSet)),
       knobs (makeKnobs (lookAndFeel)),
       buttons (makeButtons()),
       tooltipWindow (this),

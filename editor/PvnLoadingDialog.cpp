@@ -10,6 +10,7 @@ namespace
 const juce::Colour veil { 0xe6000000 };
 const juce::Colour foreground { 0xffd9d9d9 };
 constexpr const char* spinnerName = "loadingdoublering512_png";
+constexpr int fullSizeFrameSize = 512;
 } // namespace
 
 PvnLoadingDialog::PvnLoadingDialog() { useArtworkSet (PanelArtwork::chooseSetForChosenSize()); }
@@ -19,12 +20,11 @@ void PvnLoadingDialog::useArtworkSet (int setPercent)
     if (setPercent == artworkSet)
         return;
 
-    // The frames are square and stacked from the top; they are counted without decoding them.
-    const auto bounds = PanelArtwork::getPictureBounds (spinnerName, setPercent);
+    // The frames are counted without decoding them; each is decoded when first shown.
     artworkSet = setPercent;
-    lastFrameIndex = bounds.getWidth() > 0 ? bounds.getHeight() / bounds.getWidth() - 1 : 0;
+    spinner = Filmstrip::ofPicture (spinnerName, setPercent, fullSizeFrameSize);
+    lastFrameIndex = juce::jmax (0, spinner.getNumFrames() - 1);
     frameIndex = juce::jmin (frameIndex, lastFrameIndex);
-    spinner = {};
     repaint();
 }
 
@@ -45,7 +45,7 @@ void PvnLoadingDialog::hideOverlay()
 {
     setVisible (false);
     stopTimer();
-    spinner = {};
+    spinner.releaseFrames();
 }
 
 void PvnLoadingDialog::timerCallback()
@@ -74,13 +74,9 @@ void PvnLoadingDialog::paint (juce::Graphics& g)
     const auto dh = (int) (h * 128.0f / baseHeight);
     const auto cx = w * 30.0f / baseWidth + w * 0.5f;
     const auto cy = h * 0.4f;
-    // The spinner is decoded when the overlay first shows, not with the editor.
-    if (!spinner.isValid())
-        spinner = PanelArtwork::load (spinnerName, artworkSet);
-
-    const auto frameSize = spinner.getWidth();
-    g.drawImage (spinner, (int) (cx - (float) dw * 0.5f), (int) (cy - (float) dw * 0.5f), dw, dh, 0,
-                 frameIndex * frameSize, frameSize, frameSize, false);
+    const auto frame = spinner.getFrame (frameIndex);
+    g.drawImage (frame, (int) (cx - (float) dw * 0.5f), (int) (cy - (float) dw * 0.5f), dw, dh, 0, 0, frame.getWidth(),
+                 frame.getHeight(), false);
 
     const auto textHeight = w * 12.0f / baseWidth;
     g.setFont (g.getCurrentFont().withHeight (textHeight));

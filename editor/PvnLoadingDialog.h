@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/Filmstrip.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The editor's waiting overlay: darkens the panel below the top strip, turns a double-ring
@@ -37,7 +39,7 @@ private:
     int lastFrameIndex = 0;
     bool isClosing = false;
     int artworkSet = 0;
-    juce::Image spinner; // square frames stacked from the top; held only while the overlay shows
+    Filmstrip spinner; // its frames are held only while the overlay shows
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PvnLoadingDialog)
 };

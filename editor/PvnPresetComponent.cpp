@@ -6,8 +6,7 @@ PvnPresetComponent::PvnPresetComponent (PvnPresetHandler& presetStore, std::uniq
                                         juce::LookAndFeel* lookAndFeelToUse)
     : presets (presetStore),
       saveButton ("PresetSaveButton", juce::DrawableButton::ImageFitted),
-      presetBox (0, lookAndFeelToUse),
-      fileChooser ("Save Preset", getPresetFolder(), juce::String ("*") + PvnPresetHandler::fileExtension)
+      presetBox (0, lookAndFeelToUse)
 {
     saveButton.setImages (saveIcon.get());
     saveButton.addListener (this);
@@ -76,7 +75,11 @@ void PvnPresetComponent::buttonClicked (juce::Button*)
     const auto chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                               juce::FileBrowserComponent::warnAboutOverwriting;
 
-    fileChooser.launchAsync (
+    if (fileChooser == nullptr)
+        fileChooser = std::make_unique<juce::FileChooser> ("Save Preset", getPresetFolder(),
+                                                           juce::String ("*") + PvnPresetHandler::fileExtension);
+
+    fileChooser->launchAsync (
         chooserFlags,
         [safeThis = juce::Component::SafePointer<PvnPresetComponent> (this)] (const juce::FileChooser& chooser)
         {

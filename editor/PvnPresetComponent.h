@@ -50,7 +50,8 @@ private:
     PvnPresetHandler& presets;
     juce::DrawableButton saveButton;
     PvnDropDownBox presetBox;
-    juce::FileChooser fileChooser;
+    // Made on the first save: making one looks for the system's dialog, which takes a while.
+    std::unique_ptr<juce::FileChooser> fileChooser;
     juce::String shownText; // the box's text after the last load, save or name shown
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PvnPresetComponent)

@@ -1,5 +1,6 @@
 #include "BinaryData.h"
 
+#include "controls/Filmstrip.h"
 #include "controls/KnobGeometry.h"
 #include "controls/PanelArtwork.h"
 
@@ -66,11 +67,10 @@ bool isLitRed (juce::Colour c)
     return c.getAlpha() > 200 && c.getRed() > 200 && c.getGreen() < 120 && c.getBlue() < 120;
 }
 
-/** The centre of the glowing dot of one frame, normalised to the frame; none when no dot glows. */
-std::optional<juce::Point<float>> litDotCentre (const juce::Image& strip, const KnobGeometry& geometry, int frame)
+/** The centre of the glowing dot of a frame, normalised to the frame; none when no dot glows. */
+std::optional<juce::Point<float>> litDotCentre (const juce::Image& frame)
 {
-    const auto frameHeight = strip.getHeight() / geometry.numFrames;
-    const juce::Image::BitmapData pixels (strip, 0, frame * frameHeight, strip.getWidth(), frameHeight);
+    const juce::Image::BitmapData pixels (frame, juce::Image::BitmapData::readOnly);
     juce::Point<double> sum;
     int count = 0;
 
@@ -130,17 +130,35 @@ TEST (ImageAssets, EverySetHoldsEveryPanelPictureWithAllItsFrames)
         {
             const auto& fullSize = catalogue[i];
             SCOPED_TRACE (PanelArtwork::getResourceName (fullSize.identifier, set));
-            const auto image = PanelArtwork::load (fullSize.identifier, set);
-            ASSERT_TRUE (image.isValid());
+            const auto numFrames = fullSize.height / fullSize.frameHeight;
+            std::vector<juce::Image> frames;
+            juce::Rectangle<int> boundsUndecoded;
+
+            if (numFrames == 1)
+            {
+                frames.push_back (PanelArtwork::load (fullSize.identifier, set));
+                boundsUndecoded = PanelArtwork::getPictureBounds (fullSize.identifier, set);
+            }
+            else
+            {
+                const auto filmstrip = Filmstrip::ofPicture (fullSize.identifier, set, fullSize.frameHeight);
+                ASSERT_EQ (filmstrip.getNumFrames(), numFrames);
+                boundsUndecoded = filmstrip.getFrameBounds();
+
+                for (int k = 0; k < numFrames; ++k)
+                    frames.push_back (filmstrip.getFrame (k));
+            }
 
             // Frames keep their proportions to within the rounding of each side.
-            const auto numFrames = fullSize.height / fullSize.frameHeight;
-            const auto frameHeight = image.getHeight() / numFrames;
             const auto aspect = (float) fullSize.width / (float) fullSize.frameHeight;
-            EXPECT_EQ (image.getHeight(), numFrames * frameHeight);
-            EXPECT_NEAR ((float) image.getWidth(), (float) frameHeight * aspect, 1.0f + aspect);
-            EXPECT_EQ (image.hasAlphaChannel(), fullSize.alpha);
-            EXPECT_EQ (PanelArtwork::getPictureBounds (fullSize.identifier, set), image.getBounds());
+
+            for (const auto& frame : frames)
+            {
+                ASSERT_TRUE (frame.isValid());
+                EXPECT_EQ (frame.getBounds(), boundsUndecoded);
+                EXPECT_NEAR ((float) frame.getWidth(), (float) frame.getHeight() * aspect, 1.0f + aspect);
+                EXPECT_EQ (frame.hasAlphaChannel(), fullSize.alpha);
+            }
         }
     }
 }
@@ -164,12 +182,12 @@ TEST (ImageAssets, KnobStripsLightTheDotOfEachFrameOnItsClickTarget)
         for (const auto type : allKnobTypes)
         {
             const auto& geometry = KnobGeometry::of (type);
-            const auto strip = geometry.loadFilmstrip (set);
+            const auto filmstrip = geometry.loadFilmstrip (set);
             SCOPED_TRACE ("set " + std::to_string (set) + ", type " + std::to_string ((int) type));
 
             for (int frame = 0; frame < geometry.numFrames; ++frame)
             {
-                const auto centre = litDotCentre (strip, geometry, frame);
+                const auto centre = litDotCentre (filmstrip.getFrame (frame));
                 const auto dot = expectedLitDot (type, frame);
 
                 if (dot < 0)
@@ -193,15 +211,13 @@ TEST (ImageAssets, KnobStripsPrintEveryStepDot)
         for (const auto type : allKnobTypes)
         {
             const auto& geometry = KnobGeometry::of (type);
-            const auto strip = geometry.loadFilmstrip (set);
-            const auto frameHeight = strip.getHeight() / geometry.numFrames;
-            const auto lastFrame = geometry.numFrames - 1;
+            const auto lastFrame = geometry.loadFilmstrip (set).getFrame (geometry.numFrames - 1);
 
             for (int dot = 0; dot < geometry.numDots; ++dot)
             {
                 const auto point = geometry.getStepPoint (dot);
-                const auto pixel = strip.getPixelAt ((int) (point.x * (float) strip.getWidth()),
-                                                     lastFrame * frameHeight + (int) (point.y * (float) frameHeight));
+                const auto pixel = lastFrame.getPixelAt ((int) (point.x * (float) lastFrame.getWidth()),
+                                                         (int) (point.y * (float) lastFrame.getHeight()));
                 const auto printed = pixel.getAlpha() > 200;
                 EXPECT_EQ (printed, !(type == KnobType::LargeMakeup && dot == 0))
                     << "set " << set << ", type " << (int) type << ", dot " << dot;

@@ -28,7 +28,7 @@ TEST (PanelArtwork, APictureWantedByManyThreadsAtOnceIsDecodedOnce)
     std::vector<std::thread> threads;
 
     for (auto& picture : pictures)
-        threads.emplace_back ([&picture] { picture = PanelArtwork::load ("knob18_png", 100); });
+        threads.emplace_back ([&picture] { picture = PanelArtwork::load ("background_png", 100); });
 
     for (auto& thread : threads)
         thread.join();

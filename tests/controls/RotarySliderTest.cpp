@@ -203,21 +203,17 @@ TEST (RotarySlider, KnobsOfOneKindShareTheirFilmstripAndPaintItsFrames)
     PvnRotarySlider first (KnobType::Small6, 11, &lookAndFeel, {});
     PvnRotarySlider second (KnobType::Small6, 12, &lookAndFeel, {});
 
-    EXPECT_TRUE (first.getFilmstrip().isValid());
-    EXPECT_EQ (first.getFilmstrip(), second.getFilmstrip());
+    ASSERT_TRUE (first.getFilmstrip().getFrame (3).isValid());
+    EXPECT_EQ (first.getFilmstrip().getFrame (3).getPixelData(), second.getFilmstrip().getFrame (3).getPixelData());
 
-    // Painted as the editor paints it, through the look-and-feel given, the knob is its frame
-    // (full-size pictures, drawn at their own size).
-    first.useArtworkSet (400);
-    const auto& geometry = first.getGeometry();
-    first.setRange (0.0, geometry.getMaxValue(), 1.0);
-    first.setBounds (0, 0, geometry.frameWidth, geometry.frameHeight);
+    // Painted as the editor paints it, through the look-and-feel given, the knob is its frame.
+    first.setRange (0.0, first.getGeometry().getMaxValue(), 1.0);
     first.setValue (3.0);
+    const auto frame = first.getFilmstrip().getFrame (first.getFrameIndex());
+    first.setBounds (frame.getBounds());
     const auto shown = TestImages::paint (first);
-    const auto frame = first.getFilmstrip().getClippedImage (
-        { 0, first.getFrameIndex() * geometry.frameHeight, geometry.frameWidth, geometry.frameHeight });
 
-    for (int y = 0; y < geometry.frameHeight; y += 3)
-        for (int x = 0; x < geometry.frameWidth; x += 3)
+    for (int y = 0; y < frame.getHeight(); ++y)
+        for (int x = 0; x < frame.getWidth(); ++x)
             ASSERT_TRUE (TestImages::near (shown.getPixelAt (x, y), frame.getPixelAt (x, y))) << x << ", " << y;
 }

@@ -1,16 +1,20 @@
-// The editor draws from the picture set made for its size: it decodes that set alone, draws it
-// unscaled, and looks like the full-size artwork scaled down to its size.
+// The editor draws from the picture set made for its size: it decodes that set alone, and of its
+// filmstrips only the frames it shows, draws it unscaled, and looks like the full-size artwork
+// scaled down to its size.
 
 #include "BinaryData.h"
 #include "ComponentSearch.h"
 #include "EditorHarness.h"
 #include "controls/PanelArtwork.h"
+#include "controls/PngFile.h"
 #include "editor/PanelLayout.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <map>
+#include <set>
 
 namespace
 {
@@ -28,12 +32,40 @@ const char* const panelPictures[] { "background_png",       "knob154_png",      
     more. */
 constexpr int sameLookLimit = 110;
 
-bool isDecoded (const char* fullSizeName, int set)
+/** Which frames of a picture of a set the image cache holds: the picture's own frame 0 when it
+    is decoded whole, or those of its frame pack that are decoded. */
+std::set<int> decodedFrames (const juce::String& fullSizeName, int set)
 {
+    std::vector<const char*> keys;
     int size = 0;
-    const auto name = PanelArtwork::getResourceName (fullSizeName, set);
-    const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size);
-    return juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) data).isValid();
+
+    if (const auto* pack = PanelArtwork::findFramePack (fullSizeName, set, size))
+        for (const auto png : PngFile::findFiles (pack, (size_t) size))
+            keys.push_back (pack + png.getStart());
+    else
+        keys.push_back (
+            BinaryData::getNamedResource (PanelArtwork::getResourceName (fullSizeName, set).toRawUTF8(), size));
+
+    // Pictures decoded on the prefetch thread reach the cache once the message thread takes them.
+    PanelArtwork::adoptPicturesDecodedElsewhere();
+    std::set<int> decoded;
+
+    for (size_t k = 0; k < keys.size(); ++k)
+        if (juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) keys[k]).isValid())
+            decoded.insert ((int) k);
+
+    return decoded;
+}
+
+/** The frames the knobs show, by the full-size name of their filmstrip. */
+std::map<juce::String, std::set<int>> framesShownByKnobs (juce::Component& editor)
+{
+    std::map<juce::String, std::set<int>> shown;
+
+    for (auto* knob : ComponentSearch::findAll<PvnRotarySlider> (editor, [] (const auto&) { return true; }))
+        shown[knob->getGeometry().pictureName].insert (knob->getFrameIndex());
+
+    return shown;
 }
 
 EditorHarness::Opening openingAt (int set, bool holdingUnit)
@@ -138,7 +170,7 @@ std::vector<std::pair<juce::String, juce::Rectangle<int>>> areasOf (juce::Compon
 }
 } // namespace
 
-TEST (EditorArtwork, DecodesOnlyThePicturesOfItsSizeAndDrawsThemUnscaled)
+TEST (EditorArtwork, DecodesOnlyThePicturesOfItsSizeAndTheFramesItShowsAndDrawsThemUnscaled)
 {
     for (const auto set : PanelArtwork::setPercents)
     {
@@ -153,14 +185,20 @@ TEST (EditorArtwork, DecodesOnlyThePicturesOfItsSizeAndDrawsThemUnscaled)
 
         for (const auto* picture : panelPictures)
             for (const auto other : PanelArtwork::setPercents)
-                EXPECT_EQ (isDecoded (picture, other), other == set) << picture << " of the " << other << " % set";
+                EXPECT_EQ (!decodedFrames (picture, other).empty(), other == set)
+                    << picture << " of the " << other << " % set";
+
+        // The full-size set keeps its filmstrips whole; the others decode a frame when it shows.
+        if (set != PanelArtwork::fullSizeSet)
+            for (const auto& [picture, frames] : framesShownByKnobs (*harness.editor))
+                EXPECT_EQ (decodedFrames (picture, set), frames) << picture;
 
         for (auto* knob :
              ComponentSearch::findAll<PvnRotarySlider> (*harness.editor, [] (const auto&) { return true; }))
         {
-            const auto& strip = knob->getFilmstrip();
-            EXPECT_EQ (strip.getWidth(), knob->getWidth()) << "knob " << knob->getControlId();
-            EXPECT_EQ (strip.getHeight(), knob->getGeometry().numFrames * knob->getHeight())
+            EXPECT_EQ (knob->getFilmstrip().getFrameBounds(), knob->getLocalBounds())
+                << "knob " << knob->getControlId();
+            EXPECT_EQ (knob->getFilmstrip().getNumFrames(), knob->getGeometry().numFrames)
                 << "knob " << knob->getControlId();
         }
 

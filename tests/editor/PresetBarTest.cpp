@@ -1,9 +1,11 @@
 // The preset bar: the list from the preset folder, loading, saving and the name it shows.
 
+#include "ComponentSearch.h"
 #include "EditorHarness.h"
 #include "plugin/KolvarParameterTable.h"
 #include "plugin/PresetFolder.h"
 #include "support/JucePrinters.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +205,31 @@ TEST_F (PresetBarTest, CancelledSaveDialogDoesNothing)
 
     EXPECT_TRUE (lookAndFeel.boxes.isEmpty());
     EXPECT_EQ (allPaths().size(), 3);
+}
+
+TEST_F (PresetBarTest, SaveButtonAsksForAFileInThePresetFolderAndSavesThere)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own save dialog would open here";
+
+    ComponentSearch::findByName<juce::Button> (harness->presetBar(), "PresetSaveButton")->triggerClick();
+    juce::FileChooserDialogBox* dialog = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            dialog = dynamic_cast<juce::FileChooserDialogBox*> (
+                juce::ModalComponentManager::getInstance()->getModalComponent (0));
+            return dialog != nullptr;
+        }));
+
+    EXPECT_EQ (dialog->getName(), "Save Preset");
+    EXPECT_EQ (ComponentSearch::find<juce::FileBrowserComponent> (*dialog)->getRoot().getFullPathName(),
+               getPresetFolder().getFullPathName());
+    ComponentSearch::find<juce::TextEditor> (*dialog)->setText ("From Dialog");
+    ComponentSearch::findByName<juce::Button> (*dialog, "Save")->triggerClick();
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return selectedPath() == "From Dialog"; }));
+    EXPECT_TRUE (getPresetFolder().getChildFile ("From Dialog.pvf").existsAsFile());
 }
 
 TEST_F (PresetBarTest, ShowsTheLastPieceOfThePresetPath)

@@ -29,8 +29,10 @@ AssetCatalogue::Asset svg (const char* fileName, std::function<juce::String()> w
     return { fileName, {}, std::move (write) };
 }
 
-/** A picture the panel draws, in every set: drawn once at full size, then scaled frame by frame. */
-void addPanelPicture (Assets& assets, const char* fileName, juce::Point<int> frame, std::function<juce::Image()> draw)
+/** A picture the panel draws, in every set: drawn once at full size, then scaled frame by frame.
+    A filmstrip of several frames is a frame pack in the smaller sets. */
+void addPanelPicture (Assets& assets, const char* fileName, juce::Point<int> frame, int numFrames,
+                      std::function<juce::Image()> draw)
 {
     auto fullSize = std::make_shared<juce::Image>();
     auto drawOnce = [fullSize, draw = std::move (draw)]
@@ -47,6 +49,11 @@ void addPanelPicture (Assets& assets, const char* fileName, juce::Point<int> fra
 
         if (set == PanelArtwork::fullSizeSet)
             assets.push_back ({ name, drawOnce, {} });
+        else if (numFrames > 1)
+            assets.push_back ({ name.upToLastOccurrenceOf (".", false, false) + ".frames",
+                                [drawOnce, frame, set] { return ArtworkSets::scale (drawOnce(), frame, set); },
+                                {},
+                                numFrames });
         else
             assets.push_back (
                 { name, [drawOnce, frame, set] { return ArtworkSets::scale (drawOnce(), frame, set); }, {} });
@@ -56,7 +63,7 @@ void addPanelPicture (Assets& assets, const char* fileName, juce::Point<int> fra
 void addKnob (Assets& assets, const char* fileName, KnobType type)
 {
     const auto& geometry = KnobGeometry::of (type);
-    addPanelPicture (assets, fileName, { geometry.frameWidth, geometry.frameHeight },
+    addPanelPicture (assets, fileName, { geometry.frameWidth, geometry.frameHeight }, geometry.numFrames,
                      [type] { return KnobPainter::drawStrip (type); });
 }
 
@@ -64,20 +71,20 @@ void addButton (Assets& assets, const char* fileName, ButtonState state, bool bi
 {
     const auto size = big ? 350 : 150;
     addPanelPicture (
-        assets, fileName, { size, size },
+        assets, fileName, { size, size }, 1,
         [=] { return big ? ButtonPainter::drawSquare (size, state) : ButtonPainter::drawRound (size, state); });
 }
 
 void addLed (Assets& assets, const char* fileName, LedPainter::State state)
 {
-    addPanelPicture (assets, fileName, { 60, 60 }, [state] { return LedPainter::draw (state); });
+    addPanelPicture (assets, fileName, { 60, 60 }, 1, [state] { return LedPainter::draw (state); });
 }
 
 /** Every picture the panel draws, in every set. */
 Assets makePanelPictures()
 {
     Assets assets;
-    addPanelPicture (assets, "background.png", { PanelLayout::gridWidth, PanelLayout::gridHeight },
+    addPanelPicture (assets, "background.png", { PanelLayout::gridWidth, PanelLayout::gridHeight }, 1,
                      [] { return PanelPainter::drawBackground(); });
     addKnob (assets, "knob15-4.png", KnobType::Small4);
     addKnob (assets, "knob15-6.png", KnobType::Small6);
@@ -96,23 +103,27 @@ Assets makePanelPictures()
     addLed (assets, "led ON.png", LedPainter::State::red);
     addLed (assets, "led ON blue.png", LedPainter::State::blue);
     addPanelPicture (assets, "loading-double-ring-512.png", { SpinnerPainter::frameSize, SpinnerPainter::frameSize },
-                     [] { return SpinnerPainter::drawStrip(); });
+                     SpinnerPainter::numFrames, [] { return SpinnerPainter::drawStrip(); });
     return assets;
 }
 
 const juce::Colour lightGrey { 0xffdedede };
 } // namespace
 
-juce::MemoryBlock AssetCatalogue::Asset::render() const
+std::vector<juce::Image> AssetCatalogue::Asset::drawPngPictures() const
 {
-    juce::MemoryOutputStream bytes;
+    const auto picture = drawImage();
 
-    if (isImage())
-        juce::PNGImageFormat().writeImageToStream (drawImage(), bytes);
-    else
-        bytes << writeText();
+    if (packedFrames == 0)
+        return { picture };
 
-    return bytes.getMemoryBlock();
+    std::vector<juce::Image> frames;
+    const auto frameHeight = picture.getHeight() / packedFrames;
+
+    for (int k = 0; k < packedFrames; ++k)
+        frames.push_back (picture.getClippedImage ({ 0, k * frameHeight, picture.getWidth(), frameHeight }));
+
+    return frames;
 }
 
 const std::vector<AssetCatalogue::Asset>& AssetCatalogue::all()

@@ -6,7 +6,9 @@
 #include <vector>
 
 /** Every file the plug-in embeds, with the drawing that makes it: the pictures the panel draws
-    in each of its sets (see PanelArtwork), then the folder icon and the pictures nothing draws. */
+    in each of its sets (see PanelArtwork), then the folder icon and the pictures nothing draws.
+    In the smaller sets a filmstrip is a frame pack (see Filmstrip): its frames as PNG files of
+    their own, back to back. */
 class AssetCatalogue
 {
 public:
@@ -14,16 +16,21 @@ public:
     {
         juce::String fileName;
 
-        /** Draws a PNG file's picture; empty for a text file. */
+        /** Draws a PNG file's picture, or a frame pack's frames stacked from the top; empty for
+            a text file. */
         std::function<juce::Image()> drawImage;
 
         /** Writes a text file (the SVG icon); empty for a PNG file. */
         std::function<juce::String()> writeText;
 
+        /** The number of frames of a frame pack; 0 for a single PNG file. */
+        int packedFrames = 0;
+
         bool isImage() const { return drawImage != nullptr; }
 
-        /** The file's bytes, the pictures as the library's PNG writer writes them. */
-        juce::MemoryBlock render() const;
+        /** The pictures of the PNG files that make up the file, in order: the picture, or each
+            frame of a frame pack. */
+        std::vector<juce::Image> drawPngPictures() const;
     };
 
     static const std::vector<Asset>& all();

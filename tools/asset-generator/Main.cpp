@@ -1,6 +1,7 @@
 #include "AssetCatalogue.h"
 #include "ContactSheet.h"
 #include "PanelFonts.h"
+#include "controls/PngFile.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,6 +25,28 @@ bool optimise (const juce::File& file)
            optipng.waitForProcessToFinish (600000) && optipng.getExitCode() == 0;
 }
 
+/** The pictures as PNG files written by the library's PNG writer, each shrunk with optipng, back
+    to back; false when a picture cannot be shrunk. */
+bool writeShrunkPngs (const std::vector<juce::Image>& pictures, juce::MemoryOutputStream& bytes)
+{
+    for (const auto& picture : pictures)
+    {
+        const juce::TemporaryFile png (".png");
+
+        // The stream is closed before optipng reads the file.
+        if (auto stream = png.getFile().createOutputStream();
+            !juce::PNGImageFormat().writeImageToStream (picture, *stream))
+            return false;
+
+        if (!optimise (png.getFile()))
+            return false;
+
+        bytes << png.getFile();
+    }
+
+    return true;
+}
+
 int writeAll (const juce::File& folder)
 {
     if (!folder.createDirectory())
@@ -35,17 +58,19 @@ int writeAll (const juce::File& folder)
     for (const auto& asset : AssetCatalogue::all())
     {
         const auto file = folder.getChildFile (asset.fileName);
-        const auto bytes = asset.render();
+        juce::MemoryOutputStream bytes;
 
-        if (!file.replaceWithData (bytes.getData(), bytes.getSize()))
+        if (!asset.isImage())
+            bytes << asset.writeText();
+        else if (!writeShrunkPngs (asset.drawPngPictures(), bytes))
         {
-            std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            std::cerr << "cannot shrink " << asset.fileName << " (optipng; run tools/setup-debian.sh)\n";
             return 1;
         }
 
-        if (asset.isImage() && !optimise (file))
+        if (!file.replaceWithData (bytes.getData(), bytes.getDataSize()))
         {
-            std::cerr << "cannot shrink " << file.getFullPathName() << " (optipng; run tools/setup-debian.sh)\n";
+            std::cerr << "cannot write " << file.getFullPathName() << "\n";
             return 1;
         }
 
@@ -86,7 +111,21 @@ int countDifferingPixels (const juce::Image& expected, const juce::Image& actual
     return differing;
 }
 
-/** Empty when the committed file holds the same picture (or text) as the drawing; else why not. */
+/** The pictures of the PNG files stored back to back in a file (one, unless it is a frame pack). */
+std::vector<juce::Image> readPngPictures (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    std::vector<juce::Image> pictures;
+
+    for (const auto png : PngFile::findFiles (bytes.getData(), bytes.getSize()))
+        pictures.push_back (juce::ImageFileFormat::loadFrom (
+            static_cast<const char*> (bytes.getData()) + png.getStart(), png.getLength()));
+
+    return pictures;
+}
+
+/** Empty when the committed file holds the same pictures (or text) as the drawing; else why not. */
 juce::String compare (const AssetCatalogue::Asset& asset, const juce::File& file)
 {
     if (!file.existsAsFile())
@@ -95,13 +134,26 @@ juce::String compare (const AssetCatalogue::Asset& asset, const juce::File& file
     if (!asset.isImage())
         return file.loadFileAsString() == asset.writeText() ? juce::String() : juce::String ("differs");
 
-    const auto expected = throughPng (asset.drawImage());
-    const auto actual = juce::ImageFileFormat::loadFrom (file);
+    const auto drawn = asset.drawPngPictures();
+    const auto read = readPngPictures (file);
 
-    if (!actual.isValid() || actual.getBounds() != expected.getBounds() || actual.getFormat() != expected.getFormat())
-        return "has another size or format";
+    if (read.size() != drawn.size())
+        return "holds " + juce::String ((int) read.size()) + " pictures, not " + juce::String ((int) drawn.size());
 
-    const auto differing = countDifferingPixels (expected, actual);
+    int differing = 0;
+
+    for (size_t i = 0; i < drawn.size(); ++i)
+    {
+        const auto expected = throughPng (drawn[i]);
+        const auto& actual = read[i];
+
+        if (!actual.isValid() || actual.getBounds() != expected.getBounds() ||
+            actual.getFormat() != expected.getFormat())
+            return "has another size or format";
+
+        differing += countDifferingPixels (expected, actual);
+    }
+
     return differing == 0 ? juce::String() : juce::String (differing) + " pixels differ";
 }
 
