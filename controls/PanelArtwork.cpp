@@ -38,8 +38,8 @@ public:
         {
             const std::lock_guard<std::mutex> guard (lock);
 
-            if (auto ready = takeReady (data); ready.isValid())
-                return ready;
+            if (auto decodedBefore = takeReady (data); decodedBefore.isValid())
+                return decodedBefore;
 
             const auto [entry, added] = pending.try_emplace (data, decoded.get_future().share());
 

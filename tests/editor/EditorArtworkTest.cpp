@@ -190,8 +190,10 @@ TEST (EditorArtwork, DecodesOnlyThePicturesOfItsSizeAndTheFramesItShowsAndDrawsT
 
         // The full-size set keeps its filmstrips whole; the others decode a frame when it shows.
         if (set != PanelArtwork::fullSizeSet)
+        {
             for (const auto& [picture, frames] : framesShownByKnobs (*harness.editor))
                 EXPECT_EQ (decodedFrames (picture, set), frames) << picture;
+        }
 
         for (auto* knob :
              ComponentSearch::findAll<PvnRotarySlider> (*harness.editor, [] (const auto&) { return true; }))

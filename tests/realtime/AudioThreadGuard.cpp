@@ -37,6 +37,10 @@ void count (std::atomic<int>& counter) noexcept
         counter.fetch_add (1, std::memory_order_relaxed);
 }
 
+// The C library declares these functions with attributes (nonnull and the like) that the types
+// of pointers to them cannot carry; the pointers are only ever called with the caller's arguments.
+#pragma GCC diagnostic ignored "-Wignored-attributes"
+
 /** The C library's own definition of a function this file replaces. */
 template <typename Function>
 Function next (std::atomic<Function>& cached, const char* name) noexcept
