@@ -12,7 +12,6 @@ namespace
 {
 const juce::String waitingForHubText ("Waiting for Hub");
 const juce::String waitingForHardwareText ("Waiting for Hardware");
-const juce::String claimedSuffix (" (Claimed)");
 
 juce::String toText (const std::string& name) { return juce::String::fromUTF8 (name.data(), (int) name.size()); }
 
@@ -93,6 +92,7 @@ KolvarControlAudioProcessorEditor::KolvarControlAudioProcessorEditor (
       hubAddressValue (hubAddress),
       gainMeter (dynamic_cast<juce::AudioParameterBool*> (parameterTree.getParameter ("5"))),
       hardwareSelector (0, &lookAndFeel),
+      hardwareUnits (hardwareSelector, *this),
       saturationSecondBox (10, &lookAndFeel),
       choiceAttachment (makeChoiceAttachment (parameterTree, saturationSecondBox)),
       knobAttachments (makeAttachments<juce::AudioProcessorValueTreeState::SliderAttachment> (parameterTree, knobs)),
@@ -108,8 +108,6 @@ KolvarControlAudioProcessorEditor::KolvarControlAudioProcessorEditor (
 
 KolvarControlAudioProcessorEditor::~KolvarControlAudioProcessorEditor()
 {
-    hardwareSelector.removeListener (this);
-
     // After this the processor makes no further calls into the editor.
     changeListener.editorClosing();
 }
@@ -157,9 +155,6 @@ void KolvarControlAudioProcessorEditor::setUpPictures()
 
 void KolvarControlAudioProcessorEditor::setUpChildren()
 {
-    hardwareSelector.setTextWhenNothingSelected ("Select Hardware Unit");
-    hardwareSelector.addListener (this);
-
     saturationSecondBox.addItemList ({ "Off", "Low", "High" }, 1);
 
     // The attachment was made before the box had items, so it selected nothing.
@@ -200,15 +195,7 @@ void KolvarControlAudioProcessorEditor::showInitialState (const std::map<std::st
                                                           const std::string& target, bool hubConnected,
                                                           const std::string& presetName, bool presetModified)
 {
-    for (const auto& [name, state] : hardware)
-        addOrUpdateHardwareItem (name, (int8_t) state);
-
-    if (!target.empty())
-    {
-        addOrUpdateHardwareItem (target, available);
-        selectHardwareByName (target);
-    }
-
+    hardwareUnits.showUnits (hardware, target);
     hardwareSelector.setEnabled (true);
 
     if (!presetName.empty())
@@ -285,7 +272,7 @@ void KolvarControlAudioProcessorEditor::post (Handler&& handler)
 void KolvarControlAudioProcessorEditor::updateHardwareUnit (const std::string& name, uint8_t state)
 {
     post ([name, availability = (int) (int8_t) state] (KolvarControlAudioProcessorEditor& editor)
-          { editor.addOrUpdateHardwareItem (name, availability); });
+          { editor.hardwareUnits.updateUnit (name, availability); });
 }
 
 void KolvarControlAudioProcessorEditor::hardwareConnectionLost (const std::string& name, bool reclaimed)
@@ -296,12 +283,13 @@ void KolvarControlAudioProcessorEditor::hardwareConnectionLost (const std::strin
         return;
     }
 
-    post ([name] (KolvarControlAudioProcessorEditor& editor) { editor.handleConnectionReclaimed (name); });
+    post ([name] (KolvarControlAudioProcessorEditor& editor) { editor.hardwareUnits.unitReclaimed (name); });
 }
 
 void KolvarControlAudioProcessorEditor::hardwareTargetResult (const std::string& name, bool success)
 {
-    post ([name, success] (KolvarControlAudioProcessorEditor& editor) { editor.handleTargetResult (name, success); });
+    post ([name, success] (KolvarControlAudioProcessorEditor& editor)
+          { editor.hardwareUnits.targetResult (name, success); });
 }
 
 void KolvarControlAudioProcessorEditor::setConnectionStatus (int status)
@@ -311,7 +299,7 @@ void KolvarControlAudioProcessorEditor::setConnectionStatus (int status)
 
 void KolvarControlAudioProcessorEditor::resetHardwareList (const std::string& target)
 {
-    post ([target] (KolvarControlAudioProcessorEditor& editor) { editor.handleListReset (target); });
+    post ([target] (KolvarControlAudioProcessorEditor& editor) { editor.hardwareUnits.reset (target); });
 }
 
 void KolvarControlAudioProcessorEditor::setPresetName (const juce::String& path) { presetBar.showPresetName (path); }
@@ -346,118 +334,13 @@ void KolvarControlAudioProcessorEditor::showStatus (int status)
     hardwareSelector.setEnabled (status != waitingForHub);
 }
 
-void KolvarControlAudioProcessorEditor::handleConnectionReclaimed (const std::string& name)
+void KolvarControlAudioProcessorEditor::selectedUnitRemoved()
 {
-    if (const auto selectedId = hardwareSelector.getSelectedId(); selectedId != 0)
-        hardwareSelector.changeItemText (selectedId, toText (name) + claimedSuffix);
-
-    hardwareSelector.setSelectedId (0, juce::dontSendNotification);
-    setConnectionStatus (hardwareReclaimed);
-}
-
-void KolvarControlAudioProcessorEditor::handleTargetResult (const std::string& name, bool success)
-{
-    if (!success)
-    {
-        hardwareSelector.setSelectedId (0, juce::dontSendNotification);
-        return;
-    }
-
-    selectHardwareByName (name);
-    loadingOverlay.hideOverlay();
-}
-
-void KolvarControlAudioProcessorEditor::handleListReset (const std::string& target)
-{
-    hardwareItemIds.clear();
-    hardwareSelector.clear (juce::sendNotificationAsync);
-
-    if (!target.empty())
-    {
-        addOrUpdateHardwareItem (target, available);
-        selectHardwareByName (target);
-    }
-}
-
-//==============================================================================
-void KolvarControlAudioProcessorEditor::addOrUpdateHardwareItem (const std::string& name, int availability)
-{
-    auto found = hardwareItemIds.find (name);
-
-    if (found == hardwareItemIds.end())
-    {
-        const auto id = (int) hardwareItemIds.size() + 1;
-        hardwareSelector.addItem (toText (name), id);
-        found = hardwareItemIds.emplace (name, id).first;
-    }
-
-    if (availability == claimed && hardwareSelector.indexOfItemId (found->second) >= 0)
-    {
-        hardwareSelector.changeItemText (found->second, toText (name) + claimedSuffix);
-
-        // A selected item's text is shown by the box's label, which the item change does not reach.
-        if (hardwareSelector.getSelectedId() == found->second)
-            hardwareSelector.setSelectedId (found->second, juce::dontSendNotification);
-    }
-    else if (availability == removed)
-    {
-        rebuildHardwareItems (name);
-    }
-}
-
-void KolvarControlAudioProcessorEditor::rebuildHardwareItems (const std::string& removedName)
-{
-    hardwareItemIds.erase (removedName);
-    const auto selectedIndex = hardwareSelector.getSelectedItemIndex();
-    const auto selectedText = selectedIndex >= 0 ? hardwareSelector.getItemText (selectedIndex) : juce::String();
-    hardwareSelector.clear (juce::sendNotificationAsync);
-
-    int nextId = 1;
-
-    for (auto& [name, id] : hardwareItemIds)
-    {
-        id = nextId++;
-        hardwareSelector.addItem (toText (name), id);
-    }
-
-    if (selectedText.isEmpty())
-        return;
-
-    if (selectedText != toText (removedName))
-    {
-        if (const auto kept = hardwareItemIds.find (selectedText.toStdString()); kept != hardwareItemIds.end())
-            hardwareSelector.setSelectedId (kept->second, juce::dontSendNotification);
-
-        return;
-    }
-
     loadingOverlay.setStatusText ("Hardware has been removed. Select a different Hardware.");
 }
 
-void KolvarControlAudioProcessorEditor::selectHardwareByName (const std::string& name)
-{
-    const auto found = hardwareItemIds.find (name);
+void KolvarControlAudioProcessorEditor::selectedUnitReclaimed() { setConnectionStatus (hardwareReclaimed); }
 
-    if (found == hardwareItemIds.end() || hardwareSelector.indexOfItemId (found->second) < 0)
-        return;
+void KolvarControlAudioProcessorEditor::unitGranted() { loadingOverlay.hideOverlay(); }
 
-    hardwareSelector.changeItemText (found->second, toText (name));
-    hardwareSelector.setSelectedId (found->second, juce::dontSendNotification);
-}
-
-void KolvarControlAudioProcessorEditor::comboBoxChanged (juce::ComboBox* box)
-{
-    if (box != &hardwareSelector)
-        return;
-
-    const auto selectedId = hardwareSelector.getSelectedId();
-
-    for (const auto& [name, id] : hardwareItemIds)
-    {
-        if (id == selectedId)
-        {
-            changeListener.hardwareSelected (name);
-            return;
-        }
-    }
-}
+void KolvarControlAudioProcessorEditor::unitPicked (const std::string& name) { changeListener.hardwareSelected (name); }

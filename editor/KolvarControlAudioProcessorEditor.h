@@ -8,6 +8,7 @@
 #include "controls/PvnToggleButton.h"
 #include "controls/PvnTooltipWindow.h"
 #include "editor/EditorChangeListener.h"
+#include "editor/HardwareUnitList.h"
 #include "editor/PanelPictures.h"
 #include "editor/ProcessorChangeListener.h"
 #include "editor/PvnLoadingDialog.h"
@@ -31,18 +32,10 @@ class KolvarControlAudioProcessor;
     The processor drives it through ProcessorChangeListener from any thread; those calls only
     post their work to the message thread, where it runs if the editor still exists. */
 class KolvarControlAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                          public juce::ComboBox::Listener,
-                                          public ProcessorChangeListener
+                                          public ProcessorChangeListener,
+                                          private HardwareUnitList::Listener
 {
 public:
-    /** A unit's availability as the hub reports it. */
-    enum Availability
-    {
-        removed = -1,
-        claimed = 0,
-        available = 1
-    };
-
     /** Status codes shown on the waiting overlay. */
     enum Status
     {
@@ -67,7 +60,6 @@ public:
     void resized() override;
     void parentHierarchyChanged() override;
     void setScaleFactor (float newScale) override;
-    void comboBoxChanged (juce::ComboBox* box) override;
 
     /** The picture set the panel is drawn from (see PanelArtwork). The editor picks the set for
         the physical pixels it covers whenever its size, scale or display changes. */
@@ -96,13 +88,13 @@ public:
     void applySettingsChanges (const PvnSettingsDialog::Changes& changes);
 
 private:
-    void addOrUpdateHardwareItem (const std::string& name, int availability);
-    void rebuildHardwareItems (const std::string& removedName);
-    void selectHardwareByName (const std::string& name);
     void showStatus (int status);
-    void handleConnectionReclaimed (const std::string& name);
-    void handleTargetResult (const std::string& name, bool success);
-    void handleListReset (const std::string& target);
+
+    // What the hardware list tells the editor, on the message thread.
+    void selectedUnitRemoved() override;
+    void selectedUnitReclaimed() override;
+    void unitGranted() override;
+    void unitPicked (const std::string& name) override;
 
     void loadPictures();
     void updateArtworkSet();
@@ -135,8 +127,8 @@ private:
     juce::Value& hubAddressValue;
     KolvarGainMeter gainMeter;
     PvnDropDownBox hardwareSelector;
+    HardwareUnitList hardwareUnits; // the selector's items: made after the selector, gone before it
     PvnDropDownBox saturationSecondBox;
-    std::map<std::string, int> hardwareItemIds;
     std::unique_ptr<juce::ComboBoxParameterAttachment> choiceAttachment;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> knobAttachments;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
