@@ -30,14 +30,14 @@ PvnSettingsDialog::PvnSettingsDialog (juce::LookAndFeel* lookAndFeelToUse)
     setUpLabel (ipErrorLabel, "Please specify a correct IP address", nullptr);
     setUpLabel (uiSizeLabel, "UI Size", lookAndFeelToUse);
     setUpLabel (versionLabel, JucePlugin_VersionString, lookAndFeelToUse);
-    setUpLabel (saveErrorLabel, {}, nullptr);
+    setUpLabel (noticeLabel, {}, nullptr);
     hubLocationLabel.attachToComponent (&hubLocationBox, false);
     ipAddressLabel.attachToComponent (&ipAddressField, false);
     ipErrorLabel.attachToComponent (&ipAddressField, false);
     uiSizeLabel.attachToComponent (&uiSizeBox, false);
     ipErrorLabel.setColour (juce::Label::textColourId, errorRed);
-    saveErrorLabel.setColour (juce::Label::textColourId, errorRed);
-    saveErrorLabel.setJustificationType (juce::Justification::centredRight);
+    noticeLabel.setColour (juce::Label::textColourId, errorRed);
+    noticeLabel.setJustificationType (juce::Justification::centredRight);
 
     hubLocationBox.addListener (this);
     uiSizeBox.addListener (this);
@@ -52,7 +52,7 @@ PvnSettingsDialog::PvnSettingsDialog (juce::LookAndFeel* lookAndFeelToUse)
     addChildComponent (ipAddressLabel);
     addChildComponent (ipAddressField);
     addChildComponent (ipErrorLabel);
-    addChildComponent (saveErrorLabel);
+    addChildComponent (noticeLabel);
 }
 
 PvnSettingsDialog::~PvnSettingsDialog()
@@ -81,7 +81,7 @@ void PvnSettingsDialog::resized()
     closeButton.setBoundsRelative (0.94f, 0.76f, 0.05f, 0.18f);
     saveButton.setBoundsRelative (0.88f, 0.76f, 0.05f, 0.18f);
     versionLabel.setBoundsRelative (0.97f, 0.01f, 0.18f, 0.15f);
-    saveErrorLabel.setBoundsRelative (0.25f, 0.76f, 0.62f, 0.18f);
+    noticeLabel.setBoundsRelative (0.25f, 0.76f, 0.62f, 0.18f);
     updateFieldFont();
 }
 
@@ -102,15 +102,22 @@ void PvnSettingsDialog::reloadSettings()
 {
     // Another instance may have saved since: read the file again.
     reloadAppSettings();
-    saveErrorLabel.setVisible (false);
+    noticeLabel.setVisible (false);
     auto* settings = getAppSettings().getUserSettings();
 
     storedHubLocation = settings->getValue (AppSettingsKeys::hubLocation, AppSettingsKeys::defaultHubLocation);
     hubLocationBox.setSelectedItemIndex (storedHubLocation == remoteHub ? remoteIndex : 0, juce::sendNotificationAsync);
 
-    // The address the link uses, which is the default when the stored one is not an address.
-    storedIpAddress = readHubAddress();
-    ipAddressField.setText (storedIpAddress, true);
+    // The field shows the address the link uses, which is the default when the stored one is not
+    // an address; a Save then writes that address over the stored one.
+    ipAddressField.setText (readHubAddress(), true);
+    storedIpAddress = ipAddressField.getText();
+
+    if (const auto unusable = getUnusableHubAddress(); unusable.isNotEmpty())
+    {
+        storedIpAddress = unusable;
+        showNotice (describeUnusableHubAddress (unusable));
+    }
 
     storedResolution = settings->getValue (AppSettingsKeys::windowResolution, AppSettingsKeys::defaultWindowResolution);
 
@@ -184,7 +191,7 @@ void PvnSettingsDialog::save()
         return;
     }
 
-    saveErrorLabel.setVisible (false);
+    noticeLabel.setVisible (false);
 
     if (changes.count (AppSettingsKeys::windowResolution) != 0)
         getEditorSize() = { (int) (selectedScale * (float) EditorSize::baseWidth / 100.0f),
@@ -197,8 +204,13 @@ void PvnSettingsDialog::save()
 void PvnSettingsDialog::showSaveFailure()
 {
     const auto file = getAppSettings().getUserSettings()->getFile();
-    saveErrorLabel.setText ("The settings could not be saved to " + file.getFullPathName(), juce::dontSendNotification);
-    saveErrorLabel.setVisible (true);
+    showNotice ("The settings could not be saved to " + file.getFullPathName());
+}
+
+void PvnSettingsDialog::showNotice (const juce::String& text)
+{
+    noticeLabel.setText (text, juce::dontSendNotification);
+    noticeLabel.setVisible (true);
 }
 
 void PvnSettingsDialog::writeHubLocation (juce::PropertiesFile& settings, Changes& changes)

@@ -45,6 +45,7 @@ private:
     void writeHubLocation (juce::PropertiesFile& settings, Changes& changes);
     void writeWindowResolution (juce::PropertiesFile& settings, Changes& changes);
     void showSaveFailure();
+    void showNotice (const juce::String& text);
     static void setUpLabel (juce::Label& label, const juce::String& text, juce::LookAndFeel* lookAndFeelToUse);
 
     juce::TextButton saveButton { "Save" };
@@ -55,7 +56,7 @@ private:
     juce::Label ipErrorLabel;
     juce::Label uiSizeLabel;
     juce::Label versionLabel;
-    juce::Label saveErrorLabel;
+    juce::Label noticeLabel; // a failed save, or a stored hub address that is not used
     PvnDropDownBox hubLocationBox;
     PvnDropDownBox uiSizeBox;
     juce::String storedHubLocation;

@@ -36,8 +36,8 @@ struct AppSettingsHolder
     juce::ApplicationProperties settings;
 };
 
-/** Tells about an unusable stored hub address, once for each such value in this process. */
-void reportUnusableHubAddress (const juce::String& stored)
+/** Logs an unusable stored hub address, once for each such value in this process. */
+void logUnusableHubAddress (const juce::String& stored)
 {
     static juce::CriticalSection lock;
     static juce::StringArray reported;
@@ -48,10 +48,8 @@ void reportUnusableHubAddress (const juce::String& stored)
         return;
 
     reported.add (stored);
-    juce::Logger::writeToLog ("Kolvar Control: the hub address \"" + stored + "\" in " +
-                              getAppSettings().getUserSettings()->getFile().getFullPathName() +
-                              " is not an IPv4 address; connecting to " + AppSettingsKeys::defaultMasterIpAddress +
-                              " instead. Enter the hub's address in the plug-in's settings.");
+    juce::Logger::writeToLog ("Kolvar Control: " + describeUnusableHubAddress (stored) + " (" +
+                              getAppSettings().getUserSettings()->getFile().getFullPathName() + ")");
 }
 } // namespace
 
@@ -80,16 +78,26 @@ bool isIpv4Address (const juce::String& text)
     return !getRegexGroups (text, R"(^((25[0-5]|(2[0-4]|1\d|[1-9]|)\d)\.?\b){4}$)").isEmpty();
 }
 
-juce::String readHubAddress()
+juce::String describeUnusableHubAddress (const juce::String& stored)
+{
+    return "The stored hub address \"" + stored + "\" is not an IPv4 address: connecting to " +
+           AppSettingsKeys::defaultMasterIpAddress + " instead. Choose the hub's location and save.";
+}
+
+juce::String getUnusableHubAddress()
 {
     const auto stored = getAppSettings().getUserSettings()->getValue (AppSettingsKeys::masterIpAddress);
-    const auto address = stored.trim();
+    return stored.trim().isEmpty() || isIpv4Address (stored.trim()) ? juce::String() : stored;
+}
 
-    if (isIpv4Address (address))
-        return address;
+juce::String readHubAddress()
+{
+    if (const auto unusable = getUnusableHubAddress(); unusable.isNotEmpty())
+    {
+        logUnusableHubAddress (unusable);
+        return AppSettingsKeys::defaultMasterIpAddress;
+    }
 
-    if (address.isNotEmpty())
-        reportUnusableHubAddress (stored);
-
-    return AppSettingsKeys::defaultMasterIpAddress;
+    const auto stored = getAppSettings().getUserSettings()->getValue (AppSettingsKeys::masterIpAddress);
+    return stored.trim().isEmpty() ? juce::String (AppSettingsKeys::defaultMasterIpAddress) : stored.trim();
 }

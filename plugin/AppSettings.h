@@ -34,5 +34,12 @@ bool isIpv4Address (const juce::String& text);
 
 /** Any thread. The hub address to connect to: the stored "MasterIpAddress" without surrounding
     white space when that is an IPv4 address, else the default. A stored value that cannot be
-    used is reported once per process through juce::Logger, with the file and the address used. */
+    used is logged once per process through juce::Logger, with the file and the address used; the
+    settings dialog shows it too. */
 juce::String readHubAddress();
+
+/** Any thread. The stored "MasterIpAddress" when it is set but not an IPv4 address; else empty. */
+juce::String getUnusableHubAddress();
+
+/** The message that tells the user an unusable stored hub address is not used. */
+juce::String describeUnusableHubAddress (const juce::String& stored);

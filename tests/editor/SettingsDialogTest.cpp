@@ -265,6 +265,28 @@ TEST_F (SettingsDialogTest, SaveThatCannotBeWrittenSaysSoAndChangesNothing)
     EXPECT_EQ (getEditorSize().width, 1986);
 }
 
+TEST_F (SettingsDialogTest, AStoredHostNameIsShownUnusedAndASaveReplacesIt)
+{
+    store ("Remote", "localhost", "100%");
+    show();
+
+    // The field shows the address the link uses, and the dialog says why.
+    EXPECT_EQ (field().getText(), "127.0.0.1");
+    const auto notice = describeUnusableHubAddress ("localhost");
+    auto* shown = ComponentSearch::findByText<juce::Label> (dialog, notice);
+    ASSERT_NE (shown, nullptr);
+    EXPECT_TRUE (shown->isVisible());
+    EXPECT_TRUE (notice.contains ("localhost") && notice.contains ("127.0.0.1"));
+
+    // Saving as it is writes the address in use over the host name, and the notice goes.
+    click ("Save");
+    ASSERT_EQ (reports.size(), 1u);
+    EXPECT_EQ (reports[0].second, (Changes { { "HubLocation", "Remote" }, { "MasterIpAddress", "127.0.0.1" } }));
+    EXPECT_EQ (stored ("MasterIpAddress"), "127.0.0.1");
+    show();
+    EXPECT_FALSE (shown->isVisible());
+}
+
 TEST_F (SettingsDialogTest, ReadsWhatAnotherInstanceSavedSinceTheLastShow)
 {
     store ("Local", "127.0.0.1", "100%");
