@@ -9,6 +9,7 @@ HardwareClaim::HardwareClaim (HubConnection& hubLink, EditorConnection& editorLi
 
 void HardwareClaim::unitListed (const std::string& name, uint8_t state)
 {
+    auto claimAgain = false;
     {
         const juce::ScopedLock held (lock);
 
@@ -24,11 +25,15 @@ void HardwareClaim::unitListed (const std::string& name, uint8_t state)
             availableHardware[name] = state;
 
             if (state == 1 && name == selectedHardwareName)
-                claim (name);
+                claimAgain = true;
             else if (!holdingHardware && state == 0 && name == selectedHardwareName)
                 selectedHardwareName.clear();
         }
     }
+
+    // The selected unit is listed as available again: claimed once more, outside the lock.
+    if (claimAgain)
+        claim (name);
 
     changed();
     editor.withEditor ([&] (ProcessorChangeListener& e) { e.updateHardwareUnit (name, state); });

@@ -227,9 +227,8 @@ void KolvarControlAudioProcessor::sendAllControls()
 {
     ControlValues values;
 
-    for (int id = 0; id <= gainMeterControlId; ++id)
-        if (auto* parameter = parameters.getParameter (juce::String (id)))
-            values[(uint8_t) id] = (int16_t) parameter->convertFrom0to1 (parameter->getValue());
+    for (size_t id = 0; id < parameterList.size(); ++id)
+        values[(uint8_t) id] = (int16_t) parameterList[id]->convertFrom0to1 (parameterList[id]->getValue());
 
     hubConnection.sendControls (values);
 }
@@ -290,8 +289,9 @@ void KolvarControlAudioProcessor::handleCommands (std::vector<std::shared_ptr<IC
 
 void KolvarControlAudioProcessor::handleControlChanged (int controlId, uint16_t value)
 {
-    if (auto* parameter = parameters.getParameter (juce::String (controlId)))
+    if (controlId >= 0 && controlId < KolvarParameterTable::numParameters)
     {
+        auto* parameter = parameterList[(size_t) controlId];
         const auto& range = parameter->getNormalisableRange();
         parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue ((float) value)));
     }

@@ -34,7 +34,7 @@ std::string PresetTracker::getCurrentName() const
     return currentName;
 }
 
-void PresetTracker::setValues (const std::map<juce::String, int>& values) noexcept
+void PresetTracker::setValues (const std::map<juce::String, int>& values)
 {
     for (int index = 0; index < KolvarParameterTable::numParameters; ++index)
     {

@@ -45,7 +45,7 @@ private:
     static constexpr int noValue = std::numeric_limits<int>::min();
     static constexpr uint32_t restoredMark = 1u << 31;
 
-    void setValues (const std::map<juce::String, int>& values) noexcept;
+    void setValues (const std::map<juce::String, int>& values);
 
     std::array<std::atomic<int>, KolvarParameterTable::numParameters> presetValues;
     std::atomic<uint32_t> modifiedBits { 0 }; // one bit per parameter, and the restored mark
