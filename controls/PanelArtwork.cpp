@@ -1,12 +1,9 @@
 #include "controls/PanelArtwork.h"
 
 #include "BinaryData.h"
+#include "controls/PicturesInDecoding.h"
 #include "controls/PngFile.h"
 #include "editor/EditorSize.h"
-
-#include <future>
-#include <map>
-#include <mutex>
 
 namespace
 {
@@ -15,102 +12,6 @@ const char* findResource (const juce::String& name, int& size)
     size = 0;
     return BinaryData::getNamedResource (name.toRawUTF8(), size);
 }
-
-bool isMessageThread() { return juce::MessageManager::existsAndIsCurrentThread(); }
-
-/** Pictures being decoded now, by the address of their data: a thread that wants one of them
-    waits for it instead of decoding it a second time.
-
-    Decoded pictures are shared through the image cache under the key its getFromMemory uses, but
-    only the message thread adds to that cache (adding starts the cache's timer, which belongs to
-    the message thread). A picture decoded on another thread waits here until the message thread
-    asks for it or adopts every such picture. */
-class PicturesInDecoding
-{
-public:
-    juce::Image decodeOnce (const char* data, int size)
-    {
-        if (auto cached = juce::ImageCache::getFromHashCode (keyOf (data)); cached.isValid())
-            return cached;
-
-        std::promise<juce::Image> decoded;
-        std::shared_future<juce::Image> decodedElsewhere;
-        {
-            const std::lock_guard<std::mutex> guard (lock);
-
-            if (auto decodedBefore = takeReady (data); decodedBefore.isValid())
-                return decodedBefore;
-
-            const auto [entry, added] = pending.try_emplace (data, decoded.get_future().share());
-
-            if (!added)
-                decodedElsewhere = entry->second;
-        }
-
-        // The thread that decodes it keeps it.
-        if (decodedElsewhere.valid())
-            return decodedElsewhere.get();
-
-        const auto image = juce::ImageFileFormat::loadFrom (data, (size_t) size);
-        decoded.set_value (image);
-
-        const std::lock_guard<std::mutex> guard (lock);
-        pending.erase (data);
-        keep (data, image);
-        return image;
-    }
-
-    /** Message thread: hands every picture decoded on another thread to the image cache. */
-    void adoptReady()
-    {
-        jassert (isMessageThread());
-        const std::lock_guard<std::mutex> guard (lock);
-
-        for (const auto& [data, image] : ready)
-            juce::ImageCache::addImageToCache (image, keyOf (data));
-
-        ready.clear();
-    }
-
-private:
-    static juce::int64 keyOf (const char* data) { return (juce::int64) (juce::pointer_sized_int) data; }
-
-    /** With the lock held: a picture another thread has decoded, handed to the cache when this is
-        the message thread. */
-    juce::Image takeReady (const char* data)
-    {
-        const auto found = ready.find (data);
-
-        if (found == ready.end())
-            return {};
-
-        auto image = found->second;
-
-        if (isMessageThread())
-        {
-            juce::ImageCache::addImageToCache (image, keyOf (data));
-            ready.erase (found);
-        }
-
-        return image;
-    }
-
-    /** With the lock held. */
-    void keep (const char* data, const juce::Image& image)
-    {
-        if (!image.isValid())
-            return;
-
-        if (isMessageThread())
-            juce::ImageCache::addImageToCache (image, keyOf (data));
-        else
-            ready.emplace (data, image);
-    }
-
-    std::mutex lock;
-    std::map<const char*, std::shared_future<juce::Image>> pending;
-    std::map<const char*, juce::Image> ready; // decoded on another thread, not yet in the cache
-};
 
 PicturesInDecoding& getPicturesInDecoding()
 {
