@@ -18,6 +18,20 @@ PicturesInDecoding& getPicturesInDecoding()
     static PicturesInDecoding pictures;
     return pictures;
 }
+
+/** The scaling of the component and its parents, without the desktop's. */
+float getOwnScale (const juce::Component* component)
+{
+    if (component == nullptr)
+        return 1.0f;
+
+    // JUCE's figure leaves out the desktop's scale, which only a component on the desktop has
+    // been scaled by: it divides by it whether the component is there or not.
+    const auto scale = juce::Component::getApproximateScaleFactorForComponent (component);
+    return component->getTopLevelComponent()->isOnDesktop()
+               ? scale
+               : scale * juce::Desktop::getInstance().getGlobalScaleFactor();
+}
 } // namespace
 
 juce::Rectangle<int> PanelArtwork::getWindowBounds (int setPercent)
@@ -49,9 +63,7 @@ float PanelArtwork::getPhysicalScale (const juce::Component* component)
                               : displays.getPrimaryDisplay();
 
     const auto displayScale = display != nullptr ? (float) display->scale : 1.0f;
-    const auto componentScale =
-        component != nullptr ? juce::Component::getApproximateScaleFactorForComponent (component) : 1.0f;
-    return displayScale * desktop.getGlobalScaleFactor() * componentScale;
+    return displayScale * desktop.getGlobalScaleFactor() * getOwnScale (component);
 }
 
 juce::String PanelArtwork::getResourceName (const juce::String& fullSizeName, int setPercent)

@@ -39,3 +39,23 @@ TEST (PanelArtwork, APictureWantedByManyThreadsAtOnceIsDecodedOnce)
         EXPECT_EQ (picture.getPixelData(), pictures.front().getPixelData());
     }
 }
+
+TEST (PanelArtwork, AComponentNotYetOnScreenIsCountedAtTheScaleItWillBeShownAt)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    desktop.setGlobalScaleFactor (2.0f);
+
+    juce::Component parent, child;
+    parent.addAndMakeVisible (child);
+    EXPECT_FLOAT_EQ (PanelArtwork::getPhysicalScale (&child), PanelArtwork::getPhysicalScale (nullptr));
+
+    child.setTransform (juce::AffineTransform::scale (1.5f));
+    EXPECT_FLOAT_EQ (PanelArtwork::getPhysicalScale (&child), 1.5f * PanelArtwork::getPhysicalScale (nullptr));
+
+    // On the desktop, the desktop's scale counts once.
+    parent.addToDesktop (0);
+    EXPECT_FLOAT_EQ (PanelArtwork::getPhysicalScale (&child), 1.5f * PanelArtwork::getPhysicalScale (nullptr));
+    parent.removeFromDesktop();
+
+    desktop.setGlobalScaleFactor (1.0f);
+}
