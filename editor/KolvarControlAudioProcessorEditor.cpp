@@ -13,8 +13,6 @@ namespace
 const juce::String waitingForHubText ("Waiting for Hub");
 const juce::String waitingForHardwareText ("Waiting for Hardware");
 
-juce::String toText (const std::string& name) { return juce::String::fromUTF8 (name.data(), (int) name.size()); }
-
 std::vector<std::unique_ptr<PvnRotarySlider>> makeKnobs (juce::LookAndFeel& lookAndFeel)
 {
     std::vector<std::unique_ptr<PvnRotarySlider>> knobs;
@@ -114,7 +112,8 @@ KolvarControlAudioProcessorEditor::~KolvarControlAudioProcessorEditor()
 
 void KolvarControlAudioProcessorEditor::loadPictures()
 {
-    // Called once every other member exists, so that the prefetch has had the time they took.
+    // The constructor calls this once every other member exists, so that the prefetch has had the
+    // time they took.
     for (auto& knob : knobs)
         knob->useArtworkSet (artworkSet);
 
@@ -199,7 +198,7 @@ void KolvarControlAudioProcessorEditor::showInitialState (const std::map<std::st
     hardwareSelector.setEnabled (true);
 
     if (!presetName.empty())
-        presetBar.showPresetName (toText (presetName) + (presetModified ? "*" : ""));
+        presetBar.showPresetName (juce::String::fromUTF8 (presetName.c_str()) + (presetModified ? "*" : ""));
 
     if (!hubConnected)
     {

@@ -62,7 +62,7 @@ public:
     void setScaleFactor (float newScale) override;
 
     /** The picture set the panel is drawn from (see PanelArtwork). The editor picks the set for
-        the physical pixels it covers whenever its size, scale or display changes. */
+        the physical pixels it covers whenever its size or scale changes or it is put in a window. */
     int getArtworkSet() const noexcept { return artworkSet; }
 
     /** Draws the panel from another picture set until the editor next picks one itself. */
@@ -111,7 +111,7 @@ private:
     juce::AudioProcessorValueTreeState& parameters;
     PvnLookAndFeel lookAndFeel;
     int artworkSet;
-    std::unique_ptr<ArtworkPrefetch> prefetch; // decodes the set while the editor is built and first drawn
+    std::unique_ptr<ArtworkPrefetch> prefetch; // decodes the set while the editor is built; kept until the set changes
 
     // The pictures come before the controls that draw them, so that they outlive them.
     PanelPictures pictures;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hub/HubProtocol.h"
+
 #include <sys/types.h>
 
 #include <array>
@@ -21,7 +23,7 @@ public:
     {
         std::string name;
         bool held = false;
-        std::array<uint16_t, 22> controls {};
+        std::array<uint16_t, HubProtocol::numControls> controls {};
     };
 
     HubProcess (std::string programPath, int port, int numUnits);
