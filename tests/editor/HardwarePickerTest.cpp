@@ -29,7 +29,7 @@ TEST (HardwarePicker, LeavesAUnitThatAnotherInstanceHolds)
     // Started second, this one looks after the first each time: its pick marks that both looked.
     const HardwarePicker freeUnit (*harness.editor, "Kolvar-002");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return freeUnit.hasPicked(); }));
-    pumpPendingMessages();
+    EditorHarness::settle();
 
     EXPECT_FALSE (heldUnit.hasPicked());
     EXPECT_EQ (harness.listener.selections, std::vector<std::string> { "Kolvar-002" });

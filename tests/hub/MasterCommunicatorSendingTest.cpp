@@ -4,8 +4,10 @@ using namespace CommunicatorTesting;
 
 TEST_F (MasterCommunicatorTest, FramesWaitForTheGatheringWindowToJoinInOneWrite)
 {
+    // Long enough for the nine to be queued inside it on a busy machine.
+    constexpr auto window = 2s;
     auto timings = testTimings();
-    timings.gatheringWindow = 300ms;
+    timings.gatheringWindow = window;
     useTimings (timings);
     startRegistered();
 
@@ -20,12 +22,12 @@ TEST_F (MasterCommunicatorTest, FramesWaitForTheGatheringWindowToJoinInOneWrite)
     for (uint8_t id = 0; id < 9; ++id)
         queueControl (id, id);
 
-    ASSERT_TRUE (hub.waitForMessages ("CTRL", 10, 3s));
+    ASSERT_TRUE (hub.waitForMessages ("CTRL", 10, window + 3s));
     const auto reads = hub.getReads();
     ASSERT_EQ (reads.size(), readsBefore + 1) << "all nine in one write";
     EXPECT_EQ (reads.back().bytes.size(), 9 * 28u);
-    EXPECT_GE (reads.back().time - firstQueued, 300ms);
-    EXPECT_LE (reads.back().time - nineQueued, 1300ms);
+    EXPECT_GE (reads.back().time - firstQueued, window);
+    EXPECT_LE (reads.back().time - nineQueued, window + 1s);
 }
 
 TEST_F (MasterCommunicatorTest, TenFramesLeaveAtOnce)

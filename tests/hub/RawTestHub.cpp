@@ -97,7 +97,7 @@ std::vector<RawTestHub::Received> RawTestHub::getMessages (const std::string& ta
     const std::lock_guard<std::mutex> guard (lock);
     std::vector<Received> found;
     std::copy_if (messages.begin(), messages.end(), std::back_inserter (found),
-                  [&] (const Received& received) { return received.message.tag == tag; });
+                  [&] (const Received& received) { return tag.empty() || received.message.tag == tag; });
     return found;
 }
 

@@ -68,7 +68,8 @@ public:
     int getNumConnections() const;
     std::vector<Clock::time_point> getConnectionTimes() const;
     std::vector<Read> getReads() const;
-    std::vector<Received> getMessages (const std::string& tag) const;
+    /** The messages received with that tag, or all of them, in order of arrival. */
+    std::vector<Received> getMessages (const std::string& tag = {}) const;
 
     bool waitForConnections (int count, std::chrono::milliseconds timeout) const;
     bool waitForMessages (const std::string& tag, size_t count, std::chrono::milliseconds timeout) const;

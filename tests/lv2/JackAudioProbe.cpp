@@ -16,10 +16,10 @@ JackAudioProbe::JackAudioProbe (const std::string& serverName, const std::string
     for (int channel = 0; channel < 2; ++channel)
     {
         const auto suffix = std::to_string (channel + 1);
-        outputs[channel] = jack_port_register (client, ("out_" + suffix).c_str(), JACK_DEFAULT_AUDIO_TYPE,
-                                               JackPortIsOutput, 0);
-        inputs[channel] = jack_port_register (client, ("in_" + suffix).c_str(), JACK_DEFAULT_AUDIO_TYPE,
-                                              JackPortIsInput, 0);
+        outputs[channel] =
+            jack_port_register (client, ("out_" + suffix).c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        inputs[channel] =
+            jack_port_register (client, ("in_" + suffix).c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         recording[channel].assign (recordingLength, 0.0f);
     }
 
@@ -44,10 +44,10 @@ bool JackAudioProbe::connectTo (const std::string& target)
     for (int channel = 1; channel <= 2; ++channel)
     {
         const auto n = std::to_string (channel);
-        connected = jack_connect (client, (self + ":out_" + n).c_str(), (target + ":audio_in_" + n).c_str()) == 0
-                    && connected;
-        connected = jack_connect (client, (target + ":audio_out_" + n).c_str(), (self + ":in_" + n).c_str()) == 0
-                    && connected;
+        connected =
+            jack_connect (client, (self + ":out_" + n).c_str(), (target + ":audio_in_" + n).c_str()) == 0 && connected;
+        connected =
+            jack_connect (client, (target + ":audio_out_" + n).c_str(), (self + ":in_" + n).c_str()) == 0 && connected;
     }
 
     running = connected;

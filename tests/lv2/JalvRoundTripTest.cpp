@@ -10,6 +10,7 @@
 #include "support/FreePort.h"
 #include "support/HostStateBlob.h"
 #include "support/HubAddressSetting.h"
+#include "support/Polling.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -112,9 +113,7 @@ TEST (JalvRoundTrip, HostStateClaimsTheUnitAudioPassesAndControlsFollow)
     JackAudioProbe probe (serverName, "kolvar-probe");
     ASSERT_TRUE (probe.isOpen());
     ASSERT_TRUE (probe.connectTo ("kolvar-jalv"));
-    for (int i = 0; i < 500 && !probe.hasRecorded(); ++i)
-        std::this_thread::sleep_for (10ms);
-    ASSERT_TRUE (probe.hasRecorded());
+    ASSERT_TRUE (pollUntil ([&] { return probe.hasRecorded(); }, 5s));
     EXPECT_TRUE (probe.recordingMatchesSignal());
 
     // A control turned on the hardware reaches the instance, which clamps it and answers.

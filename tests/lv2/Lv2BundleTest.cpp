@@ -3,11 +3,8 @@
 #include "plugin/KolvarParameterTable.h"
 #include "support/HubAddressSetting.h"
 
-#include <Poco/Net/ServerSocket.h>
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
-
-#include <unistd.h>
 
 namespace
 {
@@ -18,26 +15,6 @@ std::string parameterUri (int index)
     return pluginUri + ":param_" + (index < 10 ? "0" : "") + std::to_string (index);
 }
 
-/** A loopback address of this process's own on which the hub's fixed port is free. */
-std::string findPrivateHubAddress()
-{
-    for (int host = 2; host < 250; ++host)
-    {
-        const auto address = "127.77." + std::to_string (getpid() % 250 + 1) + "." + std::to_string (host);
-
-        try
-        {
-            const Poco::Net::ServerSocket probe (Poco::Net::SocketAddress (address, HubProtocol::defaultPort));
-            return address;
-        }
-        catch (const Poco::Exception&)
-        {
-        }
-    }
-
-    return {};
-}
-
 /** Plug-ins loaded from the bundle reach the hub on its fixed port, at the address in the settings
     file. Before any of them reads it, the settings point every instance of this program at a
     loopback address of its own, where only a test's hub answers and never one running on the machine. */
@@ -46,7 +23,7 @@ class PrivateHubAddress : public ::testing::Environment
 public:
     void SetUp() override
     {
-        address = findPrivateHubAddress();
+        address = getPrivateLoopbackAddress().toStdString();
         ASSERT_FALSE (address.empty()) << "no loopback address with a free hub port";
 
         storeHubAddress (address);

@@ -53,11 +53,11 @@ SpawnedProcess::~SpawnedProcess()
 {
     closeInput();
 
-    if (! started() || waitForExit (std::chrono::seconds (3)))
+    if (!started() || waitForExit (std::chrono::seconds (3)))
         return;
 
     kill (pid, SIGTERM);
-    if (! waitForExit (std::chrono::seconds (3)))
+    if (!waitForExit (std::chrono::seconds (3)))
     {
         kill (pid, SIGKILL);
         reap (0);
@@ -74,7 +74,7 @@ void SpawnedProcess::closeInput()
 void SpawnedProcess::reap (int options)
 {
     int status = 0;
-    if (! exited && waitpid (pid, &status, options) == pid)
+    if (!exited && waitpid (pid, &status, options) == pid)
     {
         exited = true;
         exitStatus = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
@@ -83,11 +83,11 @@ void SpawnedProcess::reap (int options)
 
 bool SpawnedProcess::isRunning()
 {
-    if (! started())
+    if (!started())
         return false;
 
     reap (WNOHANG);
-    return ! exited;
+    return !exited;
 }
 
 bool SpawnedProcess::waitForExit (std::chrono::milliseconds timeout)

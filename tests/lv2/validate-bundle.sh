@@ -17,7 +17,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 if ! command -v "$validator" > /dev/null; then
-    echo "validate-bundle: $validator not found (tools/setup-debian.sh installs lilv-utils and sordi)" >&2
+    echo "validate-bundle: $validator not found (tools/setup-debian.sh installs lv2-dev and sordi)" >&2
     exit 1
 fi
 

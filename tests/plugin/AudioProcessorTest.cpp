@@ -1,5 +1,6 @@
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "support/FreePort.h"
+#include "support/HostStateBlob.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,6 @@ juce::AudioBuffer<float> makeNoise (int channels, int samples)
     // A denormal must pass unchanged too: the plug-in does not process the signal.
     buffer.setSample (0, 3, 1.0e-40f);
     return buffer;
-}
-
-juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
 }
 
 bool setLayout (KolvarControlAudioProcessor& processor, const juce::AudioChannelSet& in,
@@ -91,10 +85,10 @@ TEST (AudioProcessor, AnswersAsTheBuildDeclaresAndIgnoresProgramChanges)
     // The one program is only there for hosts that need one: choosing or renaming it changes nothing.
     KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
     ASSERT_EQ (processor.getNumPrograms(), 1);
-    const auto before = stateOf (processor);
+    const auto before = saveHostState (processor);
     processor.setCurrentProgram (3);
     processor.changeProgramName (0, "renamed");
-    EXPECT_EQ (stateOf (processor), before);
+    EXPECT_EQ (saveHostState (processor), before);
     EXPECT_EQ (processor.getProgramName (processor.getCurrentProgram()), juce::String());
 }
 

@@ -6,13 +6,6 @@
 
 namespace
 {
-juce::MemoryBlock stateOf (KolvarControlAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
 void restore (KolvarControlAudioProcessor& processor, const juce::MemoryBlock& block)
 {
     processor.setStateInformation (block.getData(), (int) block.getSize());
@@ -63,7 +56,7 @@ TEST (StateBlob, IsTheTreeFollowedByThreeFields)
 {
     Instance source;
     source.processor.getParameterTree().getParameter ("21")->setValueNotifyingHost (1.0f);
-    const auto block = stateOf (source.processor);
+    const auto block = saveHostState (source.processor);
 
     juce::MemoryInputStream stream (block, false);
     const auto tree = juce::ValueTree::readFromStream (stream);
@@ -84,7 +77,7 @@ TEST (StateBlob, RoundTripsParametersUnitFlagAndPresetName)
     restore (source.processor, makeHostStateBlob (tree, "KOLVAR-001", 1, "Vocals/Soft Lead"));
 
     Instance target;
-    restore (target.processor, stateOf (source.processor));
+    restore (target.processor, saveHostState (source.processor));
 
     EXPECT_EQ (valueOf (target.processor, "16"), 5.0f);
     EXPECT_EQ (target.processor.getSelectedHardwareName(), "KOLVAR-001");
@@ -211,10 +204,10 @@ TEST (StateBlob, DamagedBytesLeaveASoundStateThatRestoresIdentically)
         expectSoundParameters (target.processor);
 
         // Whatever the instance made of the bytes, it saves and a new instance restores the same.
-        const auto saved = stateOf (target.processor);
+        const auto saved = saveHostState (target.processor);
         Instance reloaded;
         restore (reloaded.processor, saved);
-        ASSERT_EQ (stateOf (reloaded.processor), saved);
+        ASSERT_EQ (saveHostState (reloaded.processor), saved);
     }
 
     target.processor.setStateInformation (hugeCounts, -5);

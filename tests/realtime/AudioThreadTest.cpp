@@ -76,7 +76,7 @@ TEST (AudioThread, TheGuardCountsWhatAMarkedThreadCalls)
     EXPECT_GT (counts.heapCalls, 0);
     EXPECT_GT (counts.mutexLocks, 0);
     EXPECT_GT (counts.writes, 0);
-    pumpPendingMessages();
+    EXPECT_TRUE (pumpPendingMessages());
 }
 
 TEST (AudioThread, BlocksAndParameterChangesWaitForNothingWhileHoldingAUnitWithTheEditorOpen)

@@ -10,3 +10,10 @@ juce::MemoryBlock makeHostStateBlob (const juce::ValueTree& tree, const std::str
     stream.write (preset.c_str(), preset.size() + 1);
     return stream.getMemoryBlock();
 }
+
+juce::MemoryBlock saveHostState (juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_data_structures/juce_data_structures.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <string>
 
@@ -8,3 +8,6 @@
     the preset-modified flag and the preset name. */
 juce::MemoryBlock makeHostStateBlob (const juce::ValueTree& tree, const std::string& unit, uint8_t modified,
                                      const std::string& preset);
+
+/** The state blob the instance gives its host. */
+juce::MemoryBlock saveHostState (juce::AudioProcessor& processor);

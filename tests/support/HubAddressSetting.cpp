@@ -1,6 +1,10 @@
 #include "support/HubAddressSetting.h"
 
+#include "hub/HubProtocol.h"
 #include "plugin/AppSettings.h"
+
+#include <Poco/Net/ServerSocket.h>
+#include <Poco/Net/SocketAddress.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +18,22 @@ void storeHubAddress (const juce::String& address)
 
 juce::String getPrivateLoopbackAddress()
 {
-    const auto pid = (int) getpid();
-    return "127.0." + juce::String (1 + (pid / 254) % 254) + "." + juce::String (1 + pid % 254);
+    const auto processPart = "127.77." + juce::String (getpid() % 250 + 1) + ".";
+
+    for (int host = 2; host < 250; ++host)
+    {
+        const auto address = processPart + juce::String (host);
+
+        try
+        {
+            const Poco::Net::ServerSocket probe (
+                Poco::Net::SocketAddress (address.toStdString(), HubProtocol::defaultPort));
+            return address;
+        }
+        catch (const Poco::Exception&)
+        {
+        }
+    }
+
+    return {};
 }

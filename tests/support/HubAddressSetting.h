@@ -7,6 +7,7 @@
     those of hosts started with that home. */
 void storeHubAddress (const juce::String& address);
 
-/** A loopback address of this test process's own (127.0.x.y, never 127.0.0.1), for a hub that
-    must listen on the hub's fixed port without meeting a hub that runs on this machine. */
+/** A loopback address of this test process's own (127.77.x.y, never 127.0.0.1) on which the hub's
+    fixed port is free now, for a hub that must listen there without meeting a hub that runs on
+    this machine; empty when there is none. */
 juce::String getPrivateLoopbackAddress();

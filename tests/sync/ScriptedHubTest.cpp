@@ -9,11 +9,10 @@
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "support/HostStateBlob.h"
 #include "support/MessagePump.h"
+#include "support/Polling.h"
 #include "support/RecordingEditor.h"
 
 #include <gtest/gtest.h>
-
-#include <map>
 
 using namespace std::chrono_literals;
 using namespace HubTestFrames;
@@ -57,27 +56,12 @@ public:
     {
         const auto state = makeHostStateBlob (processor->getParameterTree().copyState(), unit, 0, {});
         processor->setStateInformation (state.getData(), (int) state.getSize());
-        return hub.waitForMessages ("PLUG", 1, 5s) && waitFor ([this] { return processor->isHubRegistered(); });
-    }
-
-    static bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s)
-    {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-
-            std::this_thread::sleep_for (2ms);
-        }
-
-        return true;
+        return hub.waitForMessages ("PLUG", 1, 5s) && pollUntil ([this] { return processor->isHubRegistered(); }, 5s);
     }
 
     bool waitForEvent (const juce::String& event)
     {
-        return waitFor ([&] { return editor.contains (event); });
+        return pollUntil ([&] { return editor.contains (event); }, 5s);
     }
 
     size_t claims() const { return hub.getMessages ("HATG").size(); }
@@ -146,11 +130,9 @@ public:
     std::vector<Message> received() const
     {
         std::vector<Message> messages;
-        std::map<int, HubFrameReader> readers;
 
-        for (const auto& read : hub.getReads())
-            for (const auto& f : readers[read.connection].feed (read.bytes.data(), read.bytes.size()))
-                messages.insert (messages.end(), f.begin(), f.end());
+        for (const auto& received : hub.getMessages())
+            messages.push_back (received.message);
 
         return messages;
     }
@@ -401,7 +383,7 @@ TEST_F (ScriptedHubTest, GarbageFromTheHubIsSkipped)
     for (int attempt = 0; attempt < 50 && !listed(); ++attempt)
     {
         hub.send (entry ("AHWL", "KOLVAR-00D", 1));
-        ScriptedHubSession::waitFor (listed, 200ms);
+        pollUntil (listed, 200ms);
     }
 
     EXPECT_TRUE (listed());

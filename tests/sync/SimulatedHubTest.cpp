@@ -3,6 +3,7 @@
 
 #include "kolvar-hub/HubSimulator.h"
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "support/Polling.h"
 #include "support/RecordingEditor.h"
 
 #include <gtest/gtest.h>
@@ -42,13 +43,6 @@ bool unitMatches (const HubSimulator& hub, const std::string& unit, KolvarContro
             return false;
 
     return true;
-}
-
-bool waitFor (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 1000 && !condition(); ++i)
-        std::this_thread::sleep_for (5ms);
-    return condition();
 }
 
 void startLink (KolvarControlAudioProcessor& processor)
@@ -96,7 +90,7 @@ TEST (SimulatedHub, RestartedHubGetsTheUnitBackWithThePluginsValues)
     ASSERT_TRUE (hub->waitForControl ("Kolvar-001", 14, 11, 3s));
 
     hub.reset();
-    ASSERT_TRUE (waitFor ([&] { return editor.contains ("status 0"); }));
+    ASSERT_TRUE (pollUntil ([&] { return editor.contains ("status 0"); }, 5s));
     EXPECT_EQ (processor.getSelectedHardwareName(), "Kolvar-001");
     EXPECT_FALSE (processor.isHubRegistered());
 
@@ -124,11 +118,11 @@ TEST (SimulatedHub, ClosingTheEditorAndDestroyingTheInstanceWhileReadingsFlow)
         auto processor = std::make_unique<KolvarControlAudioProcessor> (hub.getPort());
         processor->editorOpened (*editor);
         startLink (*processor);
-        ASSERT_TRUE (waitFor ([&] { return editor->contains ("status 1"); }));
+        ASSERT_TRUE (pollUntil ([&] { return editor->contains ("status 1"); }, 5s));
 
         processor->hardwareSelected ("Kolvar-002");
-        ASSERT_TRUE (waitFor ([&] { return editor->contains ("target Kolvar-002 granted"); }));
-        ASSERT_TRUE (waitFor ([&] { return editor->getEvents().joinIntoString ("|").contains ("|meter "); }));
+        ASSERT_TRUE (pollUntil ([&] { return editor->contains ("target Kolvar-002 granted"); }, 5s));
+        ASSERT_TRUE (pollUntil ([&] { return editor->getEvents().joinIntoString ("|").contains ("|meter "); }, 5s));
 
         // A control moved on the unit after the editor has closed: once the instance has it, every
         // reading sent before has been handled too, and none reached the closed editor.
@@ -136,13 +130,13 @@ TEST (SimulatedHub, ClosingTheEditorAndDestroyingTheInstanceWhileReadingsFlow)
         const auto heard = editor->getEvents();
         const auto marker = (uint16_t) (3 + round);
         ASSERT_TRUE (hub.moveControl ("Kolvar-002", 18, marker));
-        ASSERT_TRUE (waitFor ([&] { return valueOf (*processor, "18") == (float) marker; }));
+        ASSERT_TRUE (pollUntil ([&] { return valueOf (*processor, "18") == (float) marker; }, 5s));
         EXPECT_EQ (editor->getEvents(), heard);
 
         // The editor goes, then the instance, while the readings keep coming; the hub sees it leave.
         editor.reset();
         ASSERT_TRUE (hub.moveControl ("Kolvar-002", 18, marker + 1));
-        ASSERT_TRUE (waitFor ([&] { return valueOf (*processor, "18") == (float) (marker + 1); }));
+        ASSERT_TRUE (pollUntil ([&] { return valueOf (*processor, "18") == (float) (marker + 1); }, 5s));
         processor.reset();
         EXPECT_TRUE (hub.waitUntil ([&] { return hub.getNumRegisteredClients() == 0; }, 5s));
     }

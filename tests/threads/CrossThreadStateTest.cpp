@@ -43,7 +43,7 @@ TEST (CrossThreadState, PresetsSavedWhileTheHostRestoresSessionsNamingThem)
     for (int i = 0; i < numSaves; ++i)
     {
         EXPECT_TRUE (presets.savePreset (getPresetFolder().getChildFile ("Race " + juce::String (i) + ".pvf")));
-        pumpPendingMessages();
+        EXPECT_TRUE (pumpPendingMessages());
     }
 
     saving = false;
@@ -52,6 +52,8 @@ TEST (CrossThreadState, PresetsSavedWhileTheHostRestoresSessionsNamingThem)
     EXPECT_TRUE (presets.getPreset ("Race 7").found);
 }
 
+// What fails here is a crash or a ThreadSanitizer report: a posted call that reached an instance
+// being destroyed.
 TEST (CrossThreadState, PostedCallsMeetAnInstanceDestroyedOnAnotherThread)
 {
     for (int round = 0; round < 50; ++round)
@@ -63,10 +65,8 @@ TEST (CrossThreadState, PostedCallsMeetAnInstanceDestroyedOnAnotherThread)
             processor->getPresetHandler().loadPreset ("-Init-");
 
         std::thread host ([&processor] { processor.reset(); });
-        pumpPendingMessages();
+        EXPECT_TRUE (pumpPendingMessages());
         host.join();
-        pumpPendingMessages();
+        EXPECT_TRUE (pumpPendingMessages());
     }
-
-    SUCCEED();
 }

@@ -110,6 +110,7 @@ TEST (EditorOpeningRace, EditorOpenedWhileTheHubListsUnitsEndsShowingEveryUnit)
         auto* selector = ComponentSearch::findChild<PvnDropDownBox> (*editor, [] (const PvnDropDownBox& box)
                                                                      { return box.getControlId() == 0; });
         ASSERT_NE (selector, nullptr);
+        ASSERT_EQ (processor.getAvailableHardware().size(), 100u * (size_t) (round + 1));
         EXPECT_EQ ((size_t) selector->getNumItems(), processor.getAvailableHardware().size()) << "round " << round;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "kolvar-hub/HubSimulator.h"
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "support/Polling.h"
 
 #include <gtest/gtest.h>
 
@@ -172,9 +173,7 @@ TEST (ManyInstances, SixteenUnitsStayInStepUnderBurstsFromBothSides)
         return allMatch();
     };
 
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (!everythingArrived() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for (5ms);
+    pollUntil (everythingArrived, 60s);
 
     for (int i = 0; i < numInstances; ++i)
     {
