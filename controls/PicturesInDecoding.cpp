@@ -24,36 +24,36 @@ juce::Image PicturesInDecoding::decodeOnce (const char* data, int size)
             decodedElsewhere = entry->second;
     }
 
-    if (decodedBefore.isValid())
-    {
-        if (isMessageThread())
-            cache (data, decodedBefore);
-
-        return decodedBefore;
-    }
-
-    // The thread that decodes it keeps it.
+    // Decoded by another thread, or being decoded there: kept here once it is done.
     if (decodedElsewhere.valid())
-        return decodedElsewhere.get();
+        decodedBefore = decodedElsewhere.get();
+    else if (!decodedBefore.isValid())
+        return decode (data, size, decoded);
 
-    return decode (data, size, decoded);
+    if (decodedBefore.isValid() && isMessageThread())
+        cache (data, decodedBefore);
+
+    return decodedBefore;
 }
 
 juce::Image PicturesInDecoding::decode (const char* data, int size, std::promise<juce::Image>& decoded)
 {
     const auto image = juce::ImageFileFormat::loadFrom (data, (size_t) size);
-    decoded.set_value (image);
 
-    // In the cache, or kept here, before it stops being pending: nobody decodes it again.
+    // In the cache, or kept here, before it stops being pending, so that nobody decodes it again;
+    // and before the threads waiting for it get it, so that they find it there.
     if (image.isValid() && isMessageThread())
         juce::ImageCache::addImageToCache (image, keyOf (data));
 
-    const std::lock_guard<std::mutex> guard (lock);
-    pending.erase (data);
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        pending.erase (data);
 
-    if (image.isValid() && !isMessageThread())
-        ready.emplace (data, image);
+        if (image.isValid() && !isMessageThread())
+            ready.emplace (data, image);
+    }
 
+    decoded.set_value (image);
     return image;
 }
 
