@@ -14,7 +14,7 @@
 uint16_t parseSubMessage (const uint8_t* data, size_t available, CommandBatch& commands);
 
 /** Walks a whole block of size bytes and appends the commands of every frame found in it, in
-    order. Bytes that do not start a frame are skipped 4 at a time; a frame cut by the end of
+    order. Bytes that do not start a frame are skipped one at a time; a frame cut by the end of
     the block yields nothing. Received bytes, which may cut frames anywhere, go through a
     FrameReassembler instead, which walks the same way and waits for the rest of a cut frame.
 */

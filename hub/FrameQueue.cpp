@@ -11,16 +11,17 @@ FrameQueue::FrameQueue()
         slotFor (position).sequence.store (position, std::memory_order_relaxed);
 }
 
-bool FrameQueue::push (const uint8_t* frame, uint16_t length) noexcept
+bool FrameQueue::push (const uint8_t* frame, uint16_t length, Origin origin) noexcept
 {
     jassert (length > 0 && length <= HubProtocol::maxFrameSize);
+    const auto capacity = numSlots - 1 - (origin.controlId != notAControl ? numSlotsKeptFromControls : 0);
     auto position = writePosition.load (std::memory_order_relaxed);
 
     for (;;)
     {
         // One slot always stays free, as with the library's FIFO. A position that other
         // producers have taken since it was read may already lie behind the consumer.
-        if ((int32_t) (position - readPosition.load (std::memory_order_acquire)) >= numSlots - 1)
+        if ((int32_t) (position - readPosition.load (std::memory_order_acquire)) >= capacity)
             return false;
 
         const auto lag = (int32_t) (slotFor (position).sequence.load (std::memory_order_acquire) - position);
@@ -36,6 +37,7 @@ bool FrameQueue::push (const uint8_t* frame, uint16_t length) noexcept
 
     auto& slot = slotFor (position);
     slot.length = length;
+    slot.origin = origin;
     std::memcpy (slot.bytes.data(), frame, length);
     slot.sequence.store (position + 1, std::memory_order_release);
     return true;
@@ -55,22 +57,6 @@ int FrameQueue::getNumQueued() const noexcept
         ++position;
 
     return (int) (position - first);
-}
-
-size_t FrameQueue::copyOldest (uint8_t* destination, int maxFrames, int& numFrames) const noexcept
-{
-    const auto first = readPosition.load (std::memory_order_relaxed);
-    size_t copied = 0;
-    numFrames = 0;
-
-    for (auto position = first; numFrames < maxFrames && isReady (position); ++position, ++numFrames)
-    {
-        const auto& slot = slotFor (position);
-        std::memcpy (destination + copied, slot.bytes.data(), slot.length);
-        copied += slot.length;
-    }
-
-    return copied;
 }
 
 void FrameQueue::removeOldest (int numFrames) noexcept

@@ -9,31 +9,51 @@ namespace
 {
 using namespace HubProtocol;
 
-constexpr uint8_t headerStart[] = { magic0, magic1, version };
+constexpr size_t notAFrame = 0;
+constexpr size_t incomplete = 1;
 
-/** The bytes are the start of a header, or all there is of one so far. */
-bool mayStartFrame (const uint8_t* bytes, size_t available)
+/** The size of the frame that starts at bytes; notAFrame when the bytes cannot start one, and
+    incomplete while too few have arrived to tell. */
+size_t findFrame (const uint8_t* bytes, size_t available)
 {
-    return std::memcmp (bytes, headerStart, std::min (available, sizeof (headerStart))) == 0;
+    constexpr uint8_t headerStart[] = { magic0, magic1, version };
+    constexpr size_t lengthEnd = 5;
+
+    if (std::memcmp (bytes, headerStart, std::min (available, sizeof (headerStart))) != 0)
+        return notAFrame;
+
+    if (available < lengthEnd)
+        return incomplete;
+
+    const auto frameSize = frameHeaderSize + readUInt16 (bytes + 3);
+
+    if (frameSize > maxFrameSize)
+        return notAFrame;
+
+    return available < frameSize ? incomplete : frameSize;
 }
 
-/** The size of the frame whose header starts at bytes, or 0 while its header is incomplete. */
-size_t getFrameSize (const uint8_t* header, size_t available)
+/** Decodes the sub-messages of a whole frame, as many as its count says and none past its body.
+    A sub-message is stepped over by its length field where that covers more than its decoded
+    fields did, so that padding inside it is never read as the next one. */
+void decodeFrame (const uint8_t* frame, size_t frameSize, CommandBatch& commands)
 {
-    if (available < frameHeaderSize)
-        return 0;
+    const int count = frame[5];
+    auto position = frameHeaderSize;
 
-    return std::min (frameHeaderSize + readUInt16 (header + 3), maxFrameSize);
+    for (int i = 0; i < count && position < frameSize; ++i)
+    {
+        const auto* subMessage = frame + position;
+        const auto available = frameSize - position;
+        const size_t consumed = parseSubMessage (subMessage, available, commands);
+        const size_t declared = available >= 2 ? readUInt16 (subMessage) : 0;
+        position += std::min (std::max (consumed, declared), available);
+    }
 }
 } // namespace
 
 void FrameReassembler::feed (const uint8_t* data, size_t size, CommandBatch& commands)
 {
-    // The hub writes whole frames: where garbage has put the walk out of step with them, a read
-    // that begins with a frame's header starts it afresh.
-    if (numToSkip > 0 && size > 0 && mayStartFrame (data, size))
-        numToSkip = 0;
-
     while (size > 0)
     {
         const auto chunk = std::min (size, buffer.size() - numCarried);
@@ -45,52 +65,29 @@ void FrameReassembler::feed (const uint8_t* data, size_t size, CommandBatch& com
     }
 }
 
-void FrameReassembler::reset() noexcept
-{
-    numCarried = 0;
-    numToSkip = 0;
-}
-
 void FrameReassembler::walk (size_t size, CommandBatch& commands)
 {
-    auto position = numToSkip;
+    size_t position = 0;
 
     while (position < size)
     {
-        const auto* start = buffer.data() + position;
-        const auto available = size - position;
+        const auto frameSize = findFrame (buffer.data() + position, size - position);
 
-        if (!mayStartFrame (start, available))
+        if (frameSize == incomplete)
+            break;
+
+        if (frameSize == notAFrame)
         {
-            position += 4;
+            ++position;
             continue;
         }
 
-        const auto frameSize = getFrameSize (start, available);
-
-        if (frameSize == 0 || available < frameSize)
-            break;
-
-        position += decodeFrame (start, available, commands);
+        decodeFrame (buffer.data() + position, frameSize, commands);
+        position += frameSize;
     }
 
-    numToSkip = position > size ? position - size : 0;
-    numCarried = position < size ? size - position : 0;
+    numCarried = size - position;
 
     if (numCarried > 0)
         std::memmove (buffer.data(), buffer.data() + position, numCarried);
-}
-
-size_t FrameReassembler::decodeFrame (const uint8_t* frame, size_t available, CommandBatch& commands) const
-{
-    // Sub-messages are decoded as the count says, past the body length if need be, but only
-    // from bytes received, and never more than 1024 bytes from the frame's start.
-    const auto end = std::min (available, maxFrameSize);
-    const int count = frame[5];
-    auto position = frameHeaderSize;
-
-    for (int i = 0; i < count && position < end; ++i)
-        position += parseSubMessage (frame + position, end - position, commands);
-
-    return position;
 }

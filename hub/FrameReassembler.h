@@ -9,18 +9,18 @@
 
 /** Decodes the bytes the hub sends as one stream, however the reads cut it.
 
-    The stream is walked as the protocol prescribes: a frame starts where the magic and version 1
-    are found; bytes that start no frame are stepped over 4 at a time. A frame is whole once
-    its 18-byte header and the body length it announces (the frame taking at most 1024 bytes)
-    have arrived; until then it waits, carried over in a buffer of fixed size, for the rest.
-    A whole frame yields the commands of its sub-messages exactly as parseSubMessage decodes
-    them, each from bytes actually received, never from bytes yet to come.
+    A frame starts where the magic and version 1 are followed by a body length that fits the
+    protocol (the frame taking at most 1024 bytes). It is whole once its 18-byte header and that
+    body have arrived; until then it waits, carried over in a buffer of fixed size, for the rest.
+    A whole frame yields the commands of at most as many sub-messages as its count says, each
+    decoded as parseSubMessage decodes it, and never from bytes past the body; the walk then
+    goes on right after the body, whatever the sub-messages held. Bytes that start no frame,
+    including a header whose length is beyond the protocol's maximum, are stepped over one at a
+    time.
 
-    So a stream of well-formed frames, with or without garbage between them (bytes that hold
-    no magic), yields the same commands whatever the sizes of the reads. Garbage cannot put the walk out of step for
-   long: bytes that merely look like a header swallow at most the 1024 bytes of the frame they seem to start, and a read
-   that begins with a header while the walk is stepping over garbage starts the walk afresh there. Nothing is allocated
-   but the commands.
+    So the commands decoded depend only on the bytes of the stream, never on where the reads
+    cut it: well-formed frames decode the same with or without garbage between them, and
+    malformed ones are confined to themselves. Nothing is allocated but the commands.
 
     Used by one thread at a time. Free of JUCE, like the rest of the decoder, so that the fuzz
     target builds on its own.
@@ -37,17 +37,15 @@ public:
     void feed (const uint8_t* data, size_t size, CommandBatch& commands);
 
     /** Forgets the unfinished frame, for the first bytes of a new connection. */
-    void reset() noexcept;
+    void reset() noexcept { numCarried = 0; }
 
     /** True while the start of a frame waits for the rest of it. */
     bool hasUnfinishedFrame() const noexcept { return numCarried > 0; }
 
 private:
     void walk (size_t size, CommandBatch& commands);
-    size_t decodeFrame (const uint8_t* frame, size_t available, CommandBatch& commands) const;
 
     // Room for an unfinished frame (at most 1023 bytes) followed by at least 1024 new ones.
     std::array<uint8_t, 2 * HubProtocol::maxFrameSize> buffer;
     size_t numCarried = 0; // bytes of an unfinished frame at the start of the buffer
-    size_t numToSkip = 0;  // bytes of the next data that a 4-byte step has passed over already
 };

@@ -21,23 +21,8 @@ void HubConnection::stop()
     started = false;
 }
 
-bool HubConnection::sendControl (uint8_t controlId, uint16_t value)
-{
-    std::array<uint8_t, HubProtocol::controlFrameSize> frame;
-    return communicator.enqueueControls (frame.data(), writeControlChange (frame.data(), controlId, value));
-}
-
 bool HubConnection::sendHardwareTarget (const std::string& name)
 {
     std::array<uint8_t, HubProtocol::maxFrameSize> frame;
     return communicator.enqueue (frame.data(), writeHardwareTarget (frame.data(), name.c_str()));
-}
-
-bool HubConnection::sendControls (const ControlValues& values)
-{
-    if (values.empty())
-        return false;
-
-    std::array<uint8_t, HubProtocol::maxFrameSize> frame;
-    return communicator.enqueueControls (frame.data(), writeControlDump (frame.data(), values));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "hub/ControlValues.h"
 #include "hub/MasterCommunicator.h"
 
 #include <atomic>
@@ -21,17 +20,27 @@ public:
     void start (const std::string& name, uint16_t clientId);
     void stop();
 
+    /** Any thread but the link's own: ends the current connection, which the hub takes as
+        giving back the unit it granted; the link connects again at once. */
+    void reconnect() { communicator.reconnect(); }
+
     bool isStarted() const noexcept { return started; }
     bool isRegistered() const noexcept { return communicator.isRegistered(); }
 
-    /** Any thread; they never wait, allocate or lock. Each returns whether the frame was queued:
-        false when not connected, when the queue is full, or when there is nothing to send (a
-        name too long, an empty map). Control values refused for a full queue are made good by
-        the handler's controlsDropped.
-    */
-    bool sendControl (uint8_t controlId, uint16_t value);
+    /** Any thread, the audio thread included; they never wait, allocate or lock. See
+        MasterCommunicator: a control's new value sent on its own, kept for the next set of every
+        value, and that set asked for. */
+    bool sendControl (uint8_t controlId, uint16_t value) { return communicator.sendControl (controlId, value); }
+    void noteControl (uint8_t controlId, uint16_t value) noexcept { communicator.noteControl (controlId, value); }
+    void sendAllControls() noexcept { communicator.sendAllControls(); }
+
+    /** Any thread, without waiting: claims the named unit. False when not connected, when the
+        queue is full, or when the name is too long to send. */
     bool sendHardwareTarget (const std::string& name);
-    bool sendControls (const ControlValues& values);
+
+    /** Any thread: see MasterCommunicator. */
+    uint32_t getNumControlsRefused() const noexcept { return communicator.getNumControlsRefused(); }
+    uint32_t getNumFullSetsWritten() const noexcept { return communicator.getNumFullSetsWritten(); }
 
 private:
     MasterCommunicator communicator;

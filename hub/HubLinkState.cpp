@@ -87,10 +87,15 @@ bool HubLinkState::acknowledgeRegistration (uint32_t connection)
 }
 
 //==============================================================================
-HubLinkState::Connection HubLinkState::getCurrentConnection()
+bool HubLinkState::getConnectedConnection (Connection& connection)
 {
     const Poco::FastMutex::ScopedLock lock (socketLock);
-    return { socket, connectionNumber };
+
+    if (!connected)
+        return false;
+
+    connection = { socket, connectionNumber };
+    return true;
 }
 
 void HubLinkState::handleConnectionError (uint32_t connection)
@@ -109,4 +114,15 @@ void HubLinkState::handleConnectionError (uint32_t connection)
 
     handler.connectionStateChanged (0);
     sendSignal.notify();
+}
+
+void HubLinkState::endConnection()
+{
+    uint32_t current = 0;
+    {
+        const Poco::FastMutex::ScopedLock lock (socketLock);
+        current = connectionNumber;
+    }
+
+    handleConnectionError (current);
 }

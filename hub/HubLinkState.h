@@ -62,11 +62,17 @@ public:
     /** Marks the connection registered; true only the first time, and only while it is current. */
     bool acknowledgeRegistration (uint32_t connection);
 
+    /** Receive thread: the current connection, once it is connected; false while it is not,
+        so that a read never starts on an attempt that is still connecting. */
+    bool getConnectedConnection (Connection& connection);
+
     // Either thread
-    Connection getCurrentConnection();
     /** Ends the connection while it is still the current one, and then reports state 0 to the
         handler on the calling thread. */
     void handleConnectionError (uint32_t connection);
+
+    /** Any thread: ends the current connection, if there is one, as handleConnectionError does. */
+    void endConnection();
 
     /** Any thread, without waiting: the send thread has something new to look at. */
     void wakeSender() noexcept { sendSignal.notify(); }

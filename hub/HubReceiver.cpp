@@ -23,13 +23,13 @@ void HubReceiver::receiveLoop()
 
     while (!receiveActivity.isStopped() && !link.isStopping())
     {
-        if (!link.isConnected())
+        HubLinkState::Connection connection;
+
+        if (!link.getConnectedConnection (connection))
         {
             link.waitForConnection (disconnectedReadWaitMs);
             continue;
         }
-
-        auto connection = link.getCurrentConnection();
 
         // A frame left unfinished by a lost connection never gets its rest.
         if (connection.number != streamConnection)
@@ -55,7 +55,7 @@ void HubReceiver::receiveLoop()
     }
 
     // A connection that no failed read has ended yet is ended here, and reported lost.
-    link.handleConnectionError (link.getCurrentConnection().number);
+    link.endConnection();
 }
 
 void HubReceiver::handleBlock (const uint8_t* block, int size, uint32_t connection)

@@ -27,11 +27,9 @@ void raiseThreadPriority()
 }
 } // namespace
 
-HubSender::HubSender (HubLinkState& linkToUse, HubAddress& addressToUse, PvnCommunicationMessageHandler& handlerToUse,
-                      const HubLinkTimings& timingsToUse)
+HubSender::HubSender (HubLinkState& linkToUse, HubAddress& addressToUse, const HubLinkTimings& timingsToUse)
     : link (linkToUse),
       address (addressToUse),
-      handler (handlerToUse),
       timings (timingsToUse)
 {
 }
@@ -48,16 +46,31 @@ bool HubSender::enqueue (const uint8_t* frame, uint16_t length)
     return true;
 }
 
-bool HubSender::enqueueControls (const uint8_t* frame, uint16_t length)
+bool HubSender::sendControl (uint8_t controlId, uint16_t value)
 {
-    if (enqueue (frame, length))
+    const FrameQueue::Origin origin { controlId, controls.update (controlId, value) };
+
+    if (!link.isConnected())
+        return false;
+
+    std::array<uint8_t, HubProtocol::controlFrameSize> frame;
+
+    if (sendQueue.push (frame.data(), writeControlChange (frame.data(), controlId, value), origin))
+    {
+        link.wakeSender();
         return true;
+    }
 
-    // Refused while connected with a valid frame: the queue is full.
-    if (link.isConnected() && length > 0 && length <= HubProtocol::maxFrameSize)
-        controlsDropped = true;
-
+    // No room: the next flush writes every value, this one included.
+    ++numControlsRefused;
+    sendAllControls();
     return false;
+}
+
+void HubSender::sendAllControls() noexcept
+{
+    controls.requestAll (sendQueue.getNumEverQueued());
+    link.wakeSender();
 }
 
 //==============================================================================
@@ -92,7 +105,7 @@ void HubSender::sendPass()
     if (!link.isRegistered() && lastRegistrationTime.isElapsed (toMicroseconds (timings.registrationInterval)))
         writeRegistration();
 
-    const auto numQueued = sendQueue.getNumQueued();
+    const auto numQueued = getNumWaiting();
 
     if (link.isStopping() || !link.isConnected())
         return;
@@ -115,12 +128,13 @@ void HubSender::connect()
         if (!link.publishAttempt (attempt, number))
             return;
 
-        attempt.connect (hubAddress, Poco::Timespan (toMicroseconds (timings.connectTimeout)));
+        HubSocket::connect (attempt, hubAddress, Poco::Timespan (toMicroseconds (timings.connectTimeout)),
+                            [this] { return link.isStopping(); });
 
         // Frames left from a lost connection belong to it; the new one starts empty, and the
         // claim that follows registration sends all controls anyway.
         sendQueue.clear();
-        controlsDropped = false;
+        controls.connectionStarted();
 
         if (!link.acceptConnection (number))
             return;
@@ -153,20 +167,37 @@ void HubSender::writeKeepAlive()
     write (frame.data(), writePing (frame.data()));
 }
 
+int HubSender::getNumWaiting() const noexcept { return sendQueue.getNumQueued() + (controls.isAllRequested() ? 1 : 0); }
+
 void HubSender::flush()
 {
-    int numFrames = 0;
-    const auto size = sendQueue.copyOldest (flushBuffer.data(), maxFramesPerWrite, numFrames);
+    // Every value, when asked for, goes where it was asked for: after the frames queued before
+    // the request and before those queued after it.
+    const auto numTaken = sendQueue.getNumEverTaken();
+    const auto numBefore = controls.getNumFramesBeforeRequest (numTaken);
+    int numFrames = 0, numAfter = 0;
+    auto size = copyFrames (0, numBefore < 0 ? maxFramesPerWrite : std::min (numBefore, maxFramesPerWrite), numFrames);
 
-    if (!write (flushBuffer.data(), size))
+    if (numFrames == numBefore && controls.takeRequest (numTaken + uint32_t (numFrames)))
+    {
+        size += controls.writeAll (flushBuffer.data() + size);
+        ++numFullSetsWritten;
+        size += copyFrames (numFrames, maxFramesPerWrite - numFrames, numAfter, size);
+    }
+
+    if (size > 0 && !write (flushBuffer.data(), size))
         return;
 
-    sendQueue.removeOldest (numFrames);
+    sendQueue.removeOldest (numFrames + numAfter);
     lastFlushTime.update();
+}
 
-    // The queue has room again: control values it had to refuse are sent anew.
-    if (controlsDropped.exchange (false))
-        handler.controlsDropped();
+size_t HubSender::copyFrames (int firstFrame, int maxFrames, int& numFrames, size_t offset)
+{
+    // A queued change that a newer value has overtaken, in this write or an earlier one, stays unwritten.
+    return sendQueue.copyFrames (flushBuffer.data() + offset, firstFrame, maxFrames, numFrames,
+                                 [this] (const FrameQueue::Origin& origin)
+                                 { return controls.takeChange (origin.controlId, origin.number); });
 }
 
 bool HubSender::write (const uint8_t* bytes, size_t size)

@@ -1,5 +1,7 @@
 #include "hub/HubSocket.h"
 
+#include <Poco/Net/NetException.h>
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 
@@ -24,6 +26,25 @@ Poco::Net::StreamSocket create (const HubLinkTimings& timings)
     socket.setOption (IPPROTO_TCP, TCP_USER_TIMEOUT, static_cast<int> (timings.deliveryTimeout.count()));
 #endif
     return socket;
+}
+
+void connect (Poco::Net::StreamSocket& socket, const Poco::Net::SocketAddress& address, Poco::Timespan timeout,
+              const std::function<bool()>& hasStopped)
+{
+    socket.connectNB (address);
+
+    // Once the attempt is under way, shutting the socket down wakes the wait below; a stop that
+    // came before it found nothing to shut down, and is seen here.
+    if (hasStopped())
+        throw Poco::Net::NetException ("the link is stopping");
+
+    if (!socket.poll (timeout, Poco::Net::Socket::SELECT_WRITE | Poco::Net::Socket::SELECT_ERROR))
+        throw Poco::TimeoutException ("no connection within the time-out");
+
+    if (const auto error = socket.impl()->socketError(); error != 0)
+        throw Poco::Net::NetException ("the connection failed", error);
+
+    socket.setBlocking (true);
 }
 
 size_t sendAll (Poco::Net::StreamSocket& socket, const uint8_t* data, size_t size)

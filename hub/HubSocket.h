@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 /** The socket of one connection to the hub, and the few things the link does with it. */
 namespace HubSocket
@@ -23,6 +24,13 @@ inline constexpr int sendFlags = 0;
     fails once nothing could be delivered over it for the delivery time-out: a hub that stops
     reading, or that vanished without closing the connection (a cable pulled). */
 Poco::Net::StreamSocket create (const HubLinkTimings& timings);
+
+/** Connects within the time-out. hasStopped is asked once the attempt is under way: an attempt
+    that stop() shuts down from then on ends at once, and one that it came too early for ends
+    here. Throws the socket's Poco exceptions when the attempt fails, times out or is stopped;
+    the connected socket is blocking. */
+void connect (Poco::Net::StreamSocket& socket, const Poco::Net::SocketAddress& address, Poco::Timespan timeout,
+              const std::function<bool()>& hasStopped);
 
 /** Writes all bytes; returns how many went out before a write reported no progress. Throws
     the socket's Poco exceptions. A peer that went away raises no SIGPIPE. */

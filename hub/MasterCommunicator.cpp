@@ -4,7 +4,7 @@ MasterCommunicator::MasterCommunicator (PvnCommunicationMessageHandler& handler,
                                         const HubLinkTimings& timings)
     : address (port),
       link (handler),
-      sender (link, address, handler, timings),
+      sender (link, address, timings),
       receiver (link, handler)
 {
 }
@@ -45,8 +45,3 @@ void MasterCommunicator::stopThreads()
 }
 
 bool MasterCommunicator::enqueue (const uint8_t* frame, uint16_t length) { return sender.enqueue (frame, length); }
-
-bool MasterCommunicator::enqueueControls (const uint8_t* frame, uint16_t length)
-{
-    return sender.enqueueControls (frame, length);
-}

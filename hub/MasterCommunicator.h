@@ -22,8 +22,8 @@
     hub's byte stream, recognises the echo of the registration and hands everything else to
     the handler. After any failure, including a connection over which nothing could be
     delivered for 5 s, the connection is closed, state 0 is reported and the send thread
-    connects again. Control frames refused because the queue was full are made good: once the
-    queue has room, the handler is asked to send all controls again.
+    connects again. Control values are numbered, so that none overtakes a newer one on its way,
+    and one that the queue had no room for is made good by sending every value (ControlSync).
 
     An idle communicator sleeps: the send thread waits for a frame to be queued, for the end of
     the gathering window or for the next keep-alive, and the receive thread blocks in its read.
@@ -53,16 +53,35 @@ public:
     */
     void stop();
 
+    /** Any thread. Ends the current connection,
+        if any, as a failure would (state 0 is reported on the calling thread), and the send
+        thread connects again at once, without the pause that follows a failed attempt.
+    */
+    void reconnect() { link.endConnection(); }
+
     /** Any thread. Copies one frame into the send queue, without waiting and without allocating.
         Returns false, dropping the frame, when not connected, when the length is 0 or above
         1024, or when the queue is full.
     */
     bool enqueue (const uint8_t* frame, uint16_t length);
 
-    /** Any thread, as enqueue, for frames that carry control values: when the queue is full,
-        the loss is remembered, and the handler's controlsDropped follows once it has room.
+    /** Any thread, the audio thread included, without waiting or allocating: a control has a
+        new value, to be sent as one "CTRL" frame. Returns false when not connected, and when the
+        queue had no room; then the next write carries every control's newest value instead.
     */
-    bool enqueueControls (const uint8_t* frame, uint16_t length);
+    bool sendControl (uint8_t controlId, uint16_t value) { return sender.sendControl (controlId, value); }
+
+    /** Any thread, as sendControl, for a value that is not to be sent on its own: the next set of
+        every value carries it. */
+    void noteControl (uint8_t controlId, uint16_t value) noexcept { sender.noteControl (controlId, value); }
+
+    /** Any thread, the audio thread included: the next write carries every control's newest
+        value, read when it is written, in one frame. Dropped when the connection is lost first. */
+    void sendAllControls() noexcept { sender.sendAllControls(); }
+
+    /** Any thread: control changes the queue had no room for, and sets of every value written. */
+    uint32_t getNumControlsRefused() const noexcept { return sender.getNumControlsRefused(); }
+    uint32_t getNumFullSetsWritten() const noexcept { return sender.getNumFullSetsWritten(); }
 
     bool isRegistered() const noexcept { return link.isRegistered(); }
     bool isConnected() const noexcept { return link.isConnected(); }

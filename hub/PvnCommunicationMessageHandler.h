@@ -14,8 +14,4 @@ public:
     /** Called with 1 on the receive thread when the hub acknowledges the registration,
         and with 0 on the send or receive thread whenever the connection fails. */
     virtual void connectionStateChanged (const int& state) = 0;
-
-    /** Called on the send thread once the send queue has room again after it had to drop
-        control values for lack of it: the unit is out of step until all are sent again. */
-    virtual void controlsDropped() = 0;
 };

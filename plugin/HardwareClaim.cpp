@@ -1,9 +1,8 @@
 #include "plugin/HardwareClaim.h"
 
-HardwareClaim::HardwareClaim (HubConnection& hubLink, EditorConnection& editorLink, std::function<void()> sendAll)
+HardwareClaim::HardwareClaim (HubConnection& hubLink, EditorConnection& editorLink)
     : hub (hubLink),
-      editor (editorLink),
-      sendAllControls (std::move (sendAll))
+      editor (editorLink)
 {
 }
 
@@ -19,6 +18,9 @@ void HardwareClaim::unitListed (const std::string& name, uint8_t state)
 
             if (name == selectedHardwareName)
                 selectedHardwareName.clear();
+
+            if (name == grantedName)
+                grantedName.clear();
         }
         else
         {
@@ -42,24 +44,39 @@ void HardwareClaim::unitListed (const std::string& name, uint8_t state)
 void HardwareClaim::claimAnswered (const std::string& name, bool success)
 {
     auto confirmed = false;
-
-    if (success)
+    auto release = false;
     {
         const juce::ScopedLock held (lock);
 
-        if (availableHardware.count (name) != 0)
+        if (success && availableHardware.count (name) != 0)
         {
             selectedHardwareName = name;
+            grantedName = name;
             holdingHardware = true;
             confirmed = true;
+        }
+        else if (!success && !grantedName.empty() && grantedName != selectedHardwareName)
+        {
+            // A restored state named a unit the hub refused, while it still gives this
+            // instance the unit it held before: that one is let go.
+            grantedName.clear();
+            release = true;
+        }
+        else if (!success)
+        {
+            // The hub still gives this instance the unit it held before the refused claim.
+            holdingHardware = !grantedName.empty() && grantedName == selectedHardwareName;
         }
     }
 
     if (confirmed)
-        sendAllControls();
+        hub.sendAllControls();
 
     changed();
     editor.withEditor ([&] (ProcessorChangeListener& e) { e.hardwareTargetResult (name, success); });
+
+    if (release)
+        letGo();
 }
 
 void HardwareClaim::unitLost (const std::string& name, uint8_t reclaimed)
@@ -74,6 +91,9 @@ void HardwareClaim::unitLost (const std::string& name, uint8_t reclaimed)
 
             holdingHardware = false;
         }
+
+        if (name == grantedName)
+            grantedName.clear();
     }
 
     changed();
@@ -89,11 +109,14 @@ void HardwareClaim::linkStateChanged (int state)
         return;
     }
 
-    // The selection stays, so that the unit is claimed again once the hub is back.
+    // The hub has let the unit go with the connection. The selection stays, so that the unit
+    // is claimed again once the hub is back.
     std::string selected;
     {
         const juce::ScopedLock held (lock);
         availableHardware.clear();
+        grantedName.clear();
+        holdingHardware = false;
         selected = selectedHardwareName;
     }
 
@@ -133,8 +156,60 @@ void HardwareClaim::forgetSelection()
 
 void HardwareClaim::restoreSelection (const std::string& name)
 {
+    switch (takeRestoredSelection (name))
+    {
+        case Step::sendAllControls:
+            hub.sendAllControls();
+            break;
+        case Step::claim:
+            claim (name);
+            break;
+        case Step::release:
+            letGo();
+            break;
+        case Step::showState:
+            changed();
+            showState (takeSnapshot());
+            break;
+        case Step::none:
+            break;
+    }
+}
+
+HardwareClaim::Step HardwareClaim::takeRestoredSelection (const std::string& name)
+{
     const juce::ScopedLock held (lock);
+
+    // Before the link has started, the unit is claimed once the hub lists it.
+    if (!hub.isStarted())
+    {
+        selectedHardwareName = name;
+        return Step::none;
+    }
+
+    if (holdingHardware && name == selectedHardwareName)
+        return Step::sendAllControls;
+
+    const auto selectionChanged = name != selectedHardwareName;
     selectedHardwareName = name;
+    holdingHardware = false;
+
+    if (!name.empty() && availableHardware.count (name) != 0)
+        return Step::claim;
+
+    if (!grantedName.empty())
+    {
+        grantedName.clear();
+        return Step::release;
+    }
+
+    return selectionChanged ? Step::showState : Step::none;
+}
+
+void HardwareClaim::letGo()
+{
+    // Ending the connection is the only way to give a unit back; the link connects again at once.
+    hub.reconnect();
 }
 
 std::string HardwareClaim::getSelectedName() const
@@ -169,23 +244,26 @@ void HardwareClaim::catchUpEditor (uint32_t changesBeforeSnapshot)
     for (auto seen = changesBeforeSnapshot; seen != numChanges.load();)
     {
         seen = numChanges.load();
-        const auto state = takeSnapshot();
-
-        editor.withEditor (
-            [&state] (ProcessorChangeListener& e)
-            {
-                e.resetHardwareList ({});
-
-                for (const auto& [name, unitState] : state.hardware)
-                    e.updateHardwareUnit (name, unitState);
-
-                if (!state.target.empty())
-                    e.hardwareTargetResult (state.target, true);
-
-                if (!state.registered)
-                    e.setConnectionStatus (0);
-                else if (state.target.empty())
-                    e.setConnectionStatus (1);
-            });
+        showState (takeSnapshot());
     }
+}
+
+void HardwareClaim::showState (const Snapshot& state)
+{
+    editor.withEditor (
+        [&state] (ProcessorChangeListener& e)
+        {
+            e.resetHardwareList ({});
+
+            for (const auto& [name, unitState] : state.hardware)
+                e.updateHardwareUnit (name, unitState);
+
+            if (!state.target.empty())
+                e.hardwareTargetResult (state.target, true);
+
+            if (!state.registered)
+                e.setConnectionStatus (0);
+            else if (state.target.empty())
+                e.setConnectionStatus (1);
+        });
 }

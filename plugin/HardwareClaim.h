@@ -4,16 +4,21 @@
 #include "plugin/EditorConnection.h"
 
 #include <atomic>
-#include <functional>
 #include <map>
 #include <string>
 
 /** The unit this instance wants or holds, the units the hub lists, and what the open editor is
-    told about them: claiming a unit, claiming it again when it comes back, and letting it go.
+    told about them: claiming a unit, claiming it again when it comes back, letting it go, and
+    asking for every control value whenever a unit is granted or a restored state must reach it.
+
+    The hub gives each instance at most one unit, and takes it back only when another client
+    claims it, when it goes away, when this instance claims another one, or when the connection
+    ends. There is no message to give a unit back: an instance that no longer wants the unit it
+    was granted ends its connection and connects again at once.
 
     The hub's answers arrive on the link's receive thread, the user's picks on the message
-    thread, the host's state calls on its own threads. The list and the selection are guarded by
-    one lock, which is never held while calling into the editor.
+    thread, the host's state calls on its own threads. The list, the selection and the granted
+    unit are guarded by one lock, which is never held while calling into the link or the editor.
 */
 class HardwareClaim
 {
@@ -26,8 +31,7 @@ public:
         bool registered = false;
     };
 
-    /** sendAllControls queues every control value; it is called after a granted claim. */
-    HardwareClaim (HubConnection& hubLink, EditorConnection& editorLink, std::function<void()> sendAllControls);
+    HardwareClaim (HubConnection& hubLink, EditorConnection& editorLink);
 
     /** Receive thread: an "AHWL" entry (1 available, 0 claimed elsewhere, 0xFF removed). */
     void unitListed (const std::string& name, uint8_t state);
@@ -45,8 +49,13 @@ public:
     /** Message thread: the hub address changed; the selection is forgotten. */
     void forgetSelection();
 
-    /** Host state threads, message thread. */
+    /** Host state threads: the unit a restored state names. Before the link has started it is
+        only remembered, to be claimed once listed. Afterwards it is taken as the user's pick
+        would be: the unit held already gets every value again; a listed unit is claimed at once
+        (its grant replaces the unit held); an unlisted one is claimed once listed, and no
+        unit, or an unlisted one, lets the unit held go. */
     void restoreSelection (const std::string& name);
+
     std::string getSelectedName() const;
     std::map<std::string, uint8_t> getAvailable() const;
 
@@ -63,15 +72,27 @@ public:
     void catchUpEditor (uint32_t changesBeforeSnapshot);
 
 private:
+    enum class Step
+    {
+        none,
+        sendAllControls,
+        claim,
+        release,
+        showState
+    };
+
+    Step takeRestoredSelection (const std::string& name);
+    void letGo();
+    void showState (const Snapshot& state);
     void changed() noexcept { ++numChanges; }
 
     HubConnection& hub;
     EditorConnection& editor;
-    const std::function<void()> sendAllControls;
 
     mutable juce::CriticalSection lock;
     std::map<std::string, uint8_t> availableHardware; // guarded by lock
     std::string selectedHardwareName;                 // guarded by lock
+    std::string grantedName;                          // guarded by lock: the unit the hub gives this instance
     std::atomic<bool> holdingHardware { false };
     std::atomic<uint32_t> numChanges { 0 };
 

@@ -55,6 +55,7 @@ KolvarControlAudioProcessor::KolvarControlAudioProcessor (int hubPort)
     {
         parameters.addParameterListener (juce::String (i), this);
         parameterList[(size_t) i] = parameters.getParameter (juce::String (i));
+        hubConnection.noteControl ((uint8_t) i, getIntegerValue (i));
     }
 
     if (wrapperType == wrapperType_Standalone)
@@ -172,8 +173,14 @@ void KolvarControlAudioProcessor::setStateInformation (const void* data, int siz
     stateRestored = true;
     StateBlobReader reader (data, (size_t) juce::jmax (0, sizeInBytes));
 
+    // The restored values reach the unit as one set once the restored unit is held, and never
+    // the unit held until now, should the state name another.
     if (const auto tree = makeRestoredParameterState (reader.readValueTree(), parameters); tree.isValid())
+    {
+        ++wholeStateChanges;
         parameters.replaceState (tree);
+        --wholeStateChanges;
+    }
 
     hardwareClaim.restoreSelection (reader.readString());
     const auto modified = reader.readFlag();
@@ -199,7 +206,7 @@ void KolvarControlAudioProcessor::startHubLinkIfNeeded()
         return;
 
     hubConnection.setHubAddress (readHubAddress().toStdString());
-    hubConnection.start (instanceUuid.toString().toStdString(), hubClientId);
+    hubConnection.start (getRegistrationName(), hubClientId);
 }
 
 void KolvarControlAudioProcessor::restartHubLink (const juce::String& address)
@@ -211,7 +218,7 @@ void KolvarControlAudioProcessor::restartHubLink (const juce::String& address)
 
     hubConnection.stop();
     hubConnection.setHubAddress (address.toStdString());
-    hubConnection.start (instanceUuid.toString().toStdString(), hubClientId);
+    hubConnection.start (getRegistrationName(), hubClientId);
 }
 
 void KolvarControlAudioProcessor::valueChanged (juce::Value& value)
@@ -225,12 +232,15 @@ void KolvarControlAudioProcessor::valueChanged (juce::Value& value)
 
 void KolvarControlAudioProcessor::sendAllControls()
 {
-    ControlValues values;
+    // The link reads the values when it writes them, so that none it writes is older than a
+    // change queued meanwhile.
+    hubConnection.sendAllControls();
+}
 
-    for (size_t id = 0; id < parameterList.size(); ++id)
-        values[(uint8_t) id] = (int16_t) parameterList[id]->convertFrom0to1 (parameterList[id]->getValue());
-
-    hubConnection.sendControls (values);
+uint16_t KolvarControlAudioProcessor::getIntegerValue (int index) const
+{
+    const auto* parameter = parameterList[(size_t) index];
+    return (uint16_t) (int) parameter->convertFrom0to1 (parameter->getValue());
 }
 
 //==============================================================================
@@ -238,13 +248,6 @@ void KolvarControlAudioProcessor::connectionStateChanged (const int& state)
 {
     if (!shuttingDown)
         hardwareClaim.linkStateChanged (state);
-}
-
-void KolvarControlAudioProcessor::controlsDropped()
-{
-    // The held unit missed some of this instance's values: it gets all of them again.
-    if (hardwareClaim.isHolding() && !shuttingDown)
-        sendAllControls();
 }
 
 void KolvarControlAudioProcessor::handleCommands (std::vector<std::shared_ptr<ICommand>>& commands)
@@ -293,7 +296,15 @@ void KolvarControlAudioProcessor::handleControlChanged (int controlId, uint16_t 
     {
         auto* parameter = parameterList[(size_t) controlId];
         const auto& range = parameter->getNormalisableRange();
-        parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue ((float) value)));
+        const auto legal = range.snapToLegalValue ((float) value);
+        const auto unchanged = getIntegerValue (controlId) == (uint16_t) (int) legal;
+        parameter->setValueNotifyingHost (range.convertTo0to1 (legal));
+
+        // The unit holds a value the parameter cannot take. A parameter that changed sends its
+        // value back; one that did not asks for every value, each read when it is written, so
+        // that a change made meanwhile is not overtaken.
+        if (unchanged && (uint16_t) (int) legal != value)
+            hubConnection.sendAllControls();
     }
     else if (controlId == gainMeterControlId)
     {
@@ -316,12 +327,18 @@ juce::String KolvarControlAudioProcessor::getCurrentPresetName() const
 }
 
 //==============================================================================
-void KolvarControlAudioProcessor::presetLoadStarting() { presetLoading = true; }
+void KolvarControlAudioProcessor::presetLoadStarting()
+{
+    presetLoading = true;
+    ++wholeStateChanges;
+}
 
 void KolvarControlAudioProcessor::presetStateReplaced()
 {
-    // Cleared once the notifications of the replacement have run.
-    postedCalls.post ([] (KolvarControlAudioProcessor& processor) { processor.presetLoading = false; });
+    // The replacement has notified every parameter by now: a change made from here on is a
+    // change of its own.
+    presetLoading = false;
+    --wholeStateChanges;
 }
 
 void KolvarControlAudioProcessor::presetLoaded (const juce::String& name, const std::map<juce::String, int>& values)
@@ -353,10 +370,14 @@ void KolvarControlAudioProcessor::parameterGestureChanged (int, bool) {}
 
 void KolvarControlAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    if (!hubConnection.isStarted() || presetLoading)
-        return;
+    const auto controlId = (uint8_t) parameterID.getIntValue();
+    const auto value = (uint16_t) (int) newValue;
 
-    hubConnection.sendControl ((uint8_t) parameterID.getIntValue(), (uint16_t) (int) newValue);
+    // While the whole state is replaced, the set of every value that follows carries the change.
+    if (wholeStateChanges > 0)
+        hubConnection.noteControl (controlId, value);
+    else
+        hubConnection.sendControl (controlId, value);
 }
 
 //==============================================================================

@@ -80,6 +80,10 @@ public:
     PvnPresetHandler& getPresetHandler() noexcept { return *presetHandler; }
     juce::Value& getHubAddressValue() noexcept { return hubAddressValue; }
     bool isHubLinkStarted() const { return hubConnection.isStarted(); }
+    const HubConnection& getHubLink() const noexcept { return hubConnection; }
+    /** The name this instance registers with at the hub. */
+    std::string getRegistrationName() const { return instanceUuid.toString().toStdString(); }
+    bool isHoldingHardware() const noexcept { return hardwareClaim.isHolding(); }
     bool isHubRegistered() const { return hubConnection.isRegistered(); }
     std::string getSelectedHardwareName() const { return hardwareClaim.getSelectedName(); }
     std::map<std::string, uint8_t> getAvailableHardware() const { return hardwareClaim.getAvailable(); }
@@ -91,8 +95,6 @@ public:
     void handleCommands (std::vector<std::shared_ptr<ICommand>>& commands) override;
     /** Called on the hub link's send or receive thread. */
     void connectionStateChanged (const int& state) override;
-    /** Called on the hub link's send thread. */
-    void controlsDropped() override;
 
     /** Message thread, from the editor's destructor. */
     void editorClosing() override;
@@ -120,22 +122,20 @@ private:
     void startHubLinkIfNeeded();
     void restartHubLink (const juce::String& address);
     void handleControlChanged (int controlId, uint16_t value);
+    uint16_t getIntegerValue (int index) const;
 
     PostedCallGuard<KolvarControlAudioProcessor> postedCalls { *this };
     juce::Uuid instanceUuid;
     std::atomic<bool> shuttingDown { false };
     std::atomic<bool> presetLoading { false };
+    std::atomic<int> wholeStateChanges { 0 };  // preset loads and state restores under way
     std::atomic<bool> stateRestored { false }; // the host has handed back a state
     juce::Value hubAddressValue;
     std::unique_ptr<PvnPresetHandler> presetHandler;
     HubConnection hubConnection;
     PresetTracker presetTracker;
     EditorConnection editorConnection { presetTracker };
-    HardwareClaim hardwareClaim { hubConnection, editorConnection,
-                                  [this]
-                                  {
-                                      sendAllControls();
-                                  } };
+    HardwareClaim hardwareClaim { hubConnection, editorConnection };
     juce::CriticalSection hubLinkLock; // starting, stopping and restarting hubConnection
     juce::AudioProcessorValueTreeState parameters;
     std::array<juce::RangedAudioParameter*, KolvarParameterTable::numParameters> parameterList {};

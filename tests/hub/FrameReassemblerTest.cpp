@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace HubTestFrames;
 
 namespace
@@ -140,17 +142,141 @@ TEST (FrameReassembler, AFrameCutShortYieldsNothingUntilItsRestArrives)
     EXPECT_EQ (feedInPieces (stream, { control }), Lines { "CTRL 21=200" });
 }
 
-TEST (FrameReassembler, GarbageThrowsTheWalkOffOnlyUntilAReadBeginsWithAFrame)
+namespace
 {
-    const auto control = frame ({ subMessage ("CTRL", { 21, 200, 0 }) });
+/** A malformed stretch of a hub's stream, and what the frames around it must still give. */
+struct Malformed
+{
+    const char* kind;
+    Bytes bytes;
+    Lines commands; // what the stretch itself yields
+};
+
+Bytes control (uint8_t id, uint16_t value)
+{
+    return subMessage ("CTRL", { id, uint8_t (value & 0xFF), uint8_t (value >> 8) });
+}
+
+Bytes withBodyLength (Bytes bytes, uint16_t length)
+{
+    bytes[3] = uint8_t (length & 0xFF);
+    bytes[4] = uint8_t (length >> 8);
+    return bytes;
+}
+
+Bytes withVersion (Bytes bytes, uint8_t version)
+{
+    bytes[2] = version;
+    return bytes;
+}
+
+std::vector<Malformed> malformedKinds()
+{
+    auto paddedControl = control (4, 2);
+    paddedControl[0] = 11; // a CTRL whose length field counts one byte more than it holds
+    paddedControl.push_back (0x23);
+
+    const auto frameOf1118Bytes = frame ({ subMessage ("XYZW", zeros (1090)), control (6, 6) });
+
+    return {
+        { "garbage of 5 bytes", fromHex ("01 02 03 04 05"), {} },
+        { "a magic with version 2", withVersion (frame ({ control (1, 1) }), 2), {} },
+        { "a count of 2 over 1 sub-message", frame ({ control (2, 2) }, 2), { "CTRL 2=2" } },
+        { "a count of 1 over 2 sub-messages", frame ({ control (3, 3), control (3, 4) }, 1), { "CTRL 3=3" } },
+        { "a frame padded by 2 bytes",
+          withBodyLength (concat ({ frame ({ control (5, 5) }), fromHex ("23 3D") }), 12),
+          { "CTRL 5=5" } },
+        { "a CTRL sub-message of length 11", frame ({ paddedControl }), { "CTRL 4=2" } },
+        { "a frame of 1118 bytes", frameOf1118Bytes, {} },
+        { "a header with body length 0xFFFF", withBodyLength (frame ({}), 0xFFFF), {} },
+    };
+}
+
+/** Garbage that holds no magic, so that it cannot hide a frame that follows it. */
+Bytes randomGarbage (std::mt19937& random)
+{
+    Bytes garbage (random() % 40);
+
+    for (auto& byte : garbage)
+        do
+            byte = uint8_t (random());
+        while (byte == 0x23);
+
+    return garbage;
+}
+} // namespace
+
+TEST (FrameReassembler, AMalformedStretchNeverHidesTheFramesAroundIt)
+{
+    const auto before = frame ({ subMessage ("AHWL", namePayload ("Kolvar-001", { 1 })) });
+    const auto after = frame ({ control (21, 200) });
+    const auto last = frame ({ control (22, 40000) });
+
+    for (const auto& malformed : malformedKinds())
+    {
+        SCOPED_TRACE (malformed.kind);
+        auto expected = Lines { "AHWL 'Kolvar-001' 1" };
+        expected.insert (expected.end(), malformed.commands.begin(), malformed.commands.end());
+        expected.insert (expected.end(), { "CTRL 21=200", "CTRL 22=40000" });
+
+        const auto stream = concat ({ before, malformed.bytes, after, last });
+
+        for (const auto& delivery : waysToDeliver (stream))
+        {
+            SCOPED_TRACE (delivery.description);
+            FrameReassembler reassembler;
+            ASSERT_EQ (feedInPieces (reassembler, delivery.pieces), expected);
+        }
+    }
+}
+
+TEST (FrameReassembler, AnySplitOfAStreamDecodesAsTheWholeStream)
+{
+    constexpr unsigned seed = 20261213;
+    constexpr int numStreams = 3000;
+    std::mt19937 random (seed);
+    const auto kinds = malformedKinds();
+    const auto session = makeSession();
+
+    for (int i = 0; i < numStreams; ++i)
+    {
+        // Well-formed frames taken from a whole session, malformed stretches and garbage, mixed.
+        Bytes stream;
+
+        for (int part = 0, numParts = 1 + int (random() % 12); part < numParts; ++part)
+        {
+            const auto choice = random() % 3;
+            const auto& piece = choice == 0   ? kinds[random() % kinds.size()].bytes
+                                : choice == 1 ? randomGarbage (random)
+                                              : session.stream;
+            stream.insert (stream.end(), piece.begin(), piece.end());
+        }
+
+        FrameReassembler whole;
+        const auto expected = feedInPieces (whole, { stream });
+
+        // Cut at random points, the pieces' sizes spread from single bytes to more than a buffer.
+        std::vector<Bytes> pieces;
+
+        for (size_t from = 0; from < stream.size();)
+        {
+            const auto to = std::min (stream.size(), from + 1 + random() % (random() % 2 == 0 ? 8 : 1500));
+            pieces.emplace_back (stream.begin() + std::ptrdiff_t (from), stream.begin() + std::ptrdiff_t (to));
+            from = to;
+        }
+
+        FrameReassembler split;
+        ASSERT_EQ (feedInPieces (split, pieces), expected) << "seed " << seed << ", stream " << i;
+    }
+}
+
+TEST (FrameReassembler, AHeaderLikeStretchTakesInOnlyTheBodyItAnnounces)
+{
+    const auto control21 = frame ({ control (21, 200) });
     FrameReassembler stream;
 
-    // Five bytes of garbage leave the 4-byte steps three bytes into the next read.
-    feedInPieces (stream, { fromHex ("01 02 03 04 05") });
-    EXPECT_EQ (feedInPieces (stream, { control }), Lines { "CTRL 21=200" });
-
     // Bytes that look like the header of a 1024-byte frame take in what follows, up to 1024.
-    const auto fakeHeader = concat ({ fromHex ("23 3D 01 F0 03 01"), zeros (12) });
-    EXPECT_EQ (feedInPieces (stream, { fakeHeader, control }), Lines {});
-    EXPECT_EQ (feedInPieces (stream, { zeros (1024), control }), Lines { "CTRL 21=200" });
+    const auto fakeHeader = concat ({ fromHex ("23 3D 01 EE 03 01"), zeros (12) });
+    EXPECT_EQ (feedInPieces (stream, { fakeHeader, control21 }), Lines {});
+    EXPECT_EQ (feedInPieces (stream, { zeros (1024), control21 }), Lines { "CTRL 21=200" });
 }

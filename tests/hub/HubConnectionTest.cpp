@@ -45,17 +45,18 @@ TEST_F (HubConnectionTest, ClaimsAUnitAndKeepsItsControlsInStepBothWays)
     ASSERT_TRUE (handler.waitForCommand ("HATG 'Kolvar-002' 1", 2s));
     ASSERT_TRUE (hub.waitForHolder ("Kolvar-002", instanceName, 2s));
 
-    ControlValues values;
+    // Values noted without being sent reach the unit with the next set of every value.
+    std::array<uint16_t, 22> values {};
 
-    for (int id = 0; id < 22; ++id)
-        values[uint8_t (id)] = int16_t (id % 3);
+    for (uint8_t id = 0; id < 22; ++id)
+    {
+        values[id] = id == 21 ? 255 : uint16_t (id % 3);
+        connection->noteControl (id, values[id]);
+    }
 
-    values[21] = 255;
-    ASSERT_TRUE (connection->sendControls (values));
+    connection->sendAllControls();
     ASSERT_TRUE (hub.waitForControl ("Kolvar-002", 21, 255, 2s));
-
-    for (const auto& [id, value] : values)
-        EXPECT_EQ (hub.findUnit ("Kolvar-002")->controls[id], value) << "control " << int (id);
+    EXPECT_EQ (hub.findUnit ("Kolvar-002")->controls, values);
 
     ASSERT_TRUE (connection->sendControl (18, 12));
     EXPECT_TRUE (hub.waitForControl ("Kolvar-002", 18, 12, 2s));
@@ -77,7 +78,6 @@ TEST_F (HubConnectionTest, SendsOnlyWhatItCan)
 
     startRegistered();
     EXPECT_FALSE (connection->sendHardwareTarget (std::string (44, 'k'))) << "too long for a claim";
-    EXPECT_FALSE (connection->sendControls ({})) << "an empty map is not sent";
 
     ASSERT_TRUE (connection->sendHardwareTarget ("Kolvar-404"));
     EXPECT_TRUE (handler.waitForCommand ("HATG 'Kolvar-404' 0", 2s));

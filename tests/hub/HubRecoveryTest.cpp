@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 using namespace std::chrono_literals;
 
 namespace
@@ -31,13 +29,6 @@ bool holdsValues (const HubSimulator& hub, const HubSimulator::Controls& values)
 TEST (HubRecovery, AUnitThatMissedChangesWhileTheHubStalledEndsWithTheInstancesValues)
 {
     HubSimulator hub (HubSimulator::onFreePort (1));
-    std::atomic<int> controlsReceived { 0 };
-    hub.setMessageObserver (
-        [&] (int, const HubFrameReader::Message& message)
-        {
-            if (message.tag == "CTRL")
-                ++controlsReceived;
-        });
     hub.start();
 
     KolvarControlAudioProcessor processor (hub.getPort());
@@ -46,22 +37,27 @@ TEST (HubRecovery, AUnitThatMissedChangesWhileTheHubStalledEndsWithTheInstancesV
     ASSERT_TRUE (hub.waitForRegisteredClients (1, 3s));
     processor.hardwareSelected ("Kolvar-001");
     ASSERT_TRUE (hub.waitUntil ([&] { return holdsValues (hub, getIntegerValues (processor)); }, 3s));
+    const auto holder = hub.findUnit ("Kolvar-001")->holder;
+    const auto& link = processor.getHubLink();
+    const auto setsBefore = link.getNumFullSetsWritten();
 
-    // More changes than the system's buffers and the link's queue hold: the link must drop some.
-    constexpr int numChanges = 100000;
+    // Changes go on until the link has had to refuse some for lack of room, and a few more.
     hub.setReading (false);
-    const auto before = controlsReceived.load();
+    int change = 0;
 
-    for (int change = 0; change < numChanges; ++change)
+    for (auto extra = 0; extra < 100 && change < 10000000; ++change)
     {
         auto* parameter = processor.getParameterTree().getParameter (juce::String (change % 22));
         const auto steps = int (parameter->getNormalisableRange().end) + 1;
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (float ((change / 22 + 1) % steps)));
+        extra += link.getNumControlsRefused() > 0 ? 1 : 0;
     }
+
+    ASSERT_GT (link.getNumControlsRefused(), 0u) << "the link never ran out of room";
 
     hub.setReading (true);
     const auto values = getIntegerValues (processor);
-    EXPECT_TRUE (hub.waitUntil ([&] { return holdsValues (hub, values); }, 5s));
-
-    EXPECT_LT (controlsReceived.load() - before, numChanges) << "some changes were dropped on the way";
+    EXPECT_TRUE (hub.waitUntil ([&] { return holdsValues (hub, values); }, 10s));
+    EXPECT_EQ (hub.findUnit ("Kolvar-001")->holder, holder) << "made good over the same connection";
+    EXPECT_GT (link.getNumFullSetsWritten(), setsBefore);
 }

@@ -71,30 +71,53 @@ TEST_F (MasterCommunicatorTest, EnqueueRefusesWhatItCannotQueue)
     startRegistered();
     EXPECT_FALSE (communicator->enqueue (frame.data(), 0));
     EXPECT_FALSE (communicator->enqueue (frame.data(), 1025));
-    EXPECT_TRUE (queueControl (1, 1));
-    EXPECT_EQ (handler.getNumControlsDropped(), 0);
+    EXPECT_TRUE (queueControl (1, 2));
+
+    // Once a frame queued after them has arrived, everything before it has been dealt with:
+    // refusing a bad length is no loss of a control value, to be made good with every value.
+    ASSERT_TRUE (queueControl (100, 7));
+    ASSERT_TRUE (hub.waitForControl (100, 7, 5s));
+    EXPECT_EQ (getControlsAtHub(), (std::vector<std::string> { "1=2", "100=7" }));
+    EXPECT_EQ (communicator->getNumControlsRefused(), 0u);
+    EXPECT_EQ (communicator->getNumFullSetsWritten(), 0u);
 }
 
-TEST_F (MasterCommunicatorTest, ControlsAFullQueueRefusedAreSentAgainOnceItHasRoom)
+TEST_F (MasterCommunicatorTest, ControlsAFullQueueRefusedReachTheHubAsOneSetOfTheNewestValues)
 {
-    // The instance behind the handler answers with all its controls, here one marked frame.
-    handler.setControlsDroppedAction ([this] { queueControl (99, 1); });
     startRegistered();
 
-    // A hub that stops reading soon blocks the writes, and the queue fills up.
+    // A hub that stops reading soon blocks the writes, and the queue fills up. Every value is
+    // higher than the one before, so that an older value arriving after a newer one shows (a
+    // newest value may come twice: alone, and with every other).
     hub.setReading (false);
+    std::array<uint16_t, 22> newest {};
     int queued = 0;
 
-    while (queueControl (uint8_t (queued % 22), uint16_t (queued)) && queued < 10000000)
-        ++queued;
+    for (; queued < 10000000; ++queued)
+    {
+        newest[size_t (queued % 22)] = uint16_t (queued / 22 + 1);
+
+        if (!queueControl (uint8_t (queued % 22), newest[size_t (queued % 22)]))
+            break;
+    }
 
     ASSERT_LT (queued, 10000000) << "the queue never refused a frame";
+    ASSERT_GE (communicator->getNumControlsRefused(), 1u);
 
+    // Nothing else is queued: the refused change must still reach the hub, with every other.
     hub.setReading (true);
-    ASSERT_TRUE (hub.waitForControl (99, 1, 5s));
-    const auto controls = getControlsAtHub();
-    EXPECT_EQ (controls.size(), size_t (queued + 1)) << "every frame queued arrived, then the resend";
-    EXPECT_EQ (controls.back(), "99=1");
-    EXPECT_EQ (handler.getNumControlsDropped(), 1);
-    EXPECT_EQ (handler.getStates(), std::vector<int> { 1 });
+    ASSERT_TRUE (hub.waitForControl (uint8_t (queued % 22), newest[size_t (queued % 22)], 10s));
+
+    std::array<uint16_t, 22> atHub {};
+
+    for (const auto& received : hub.getMessages ("CTRL"))
+    {
+        const auto id = received.message.control;
+        EXPECT_GE (received.message.id, atHub[id]) << "control " << int (id) << ": an older value after a newer one";
+        atHub[id] = received.message.id;
+    }
+
+    EXPECT_EQ (atHub, newest);
+    EXPECT_EQ (communicator->getNumFullSetsWritten(), 1u);
+    EXPECT_EQ (handler.getStates(), std::vector<int> { 1 }) << "the connection held";
 }

@@ -56,11 +56,7 @@ protected:
         ASSERT_EQ (handler.getStates(), std::vector<int> { 1 });
     }
 
-    bool queueControl (uint8_t id, uint16_t value)
-    {
-        std::array<uint8_t, 28> frame;
-        return communicator->enqueueControls (frame.data(), writeControlChange (frame.data(), id, value));
-    }
+    bool queueControl (uint8_t id, uint16_t value) { return communicator->sendControl (id, value); }
 
     /** The control frames the hub has read, as "id=value". */
     std::vector<std::string> getControlsAtHub() const

@@ -19,29 +19,6 @@ void RecordingHandler::connectionStateChanged (const int& state)
     changed.notify_all();
 }
 
-void RecordingHandler::controlsDropped()
-{
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        ++numControlsDropped;
-        changed.notify_all();
-    }
-
-    if (controlsDroppedAction)
-        controlsDroppedAction();
-}
-
-void RecordingHandler::setControlsDroppedAction (std::function<void()> action)
-{
-    controlsDroppedAction = std::move (action);
-}
-
-int RecordingHandler::getNumControlsDropped() const
-{
-    const std::lock_guard<std::mutex> guard (lock);
-    return numControlsDropped;
-}
-
 std::vector<int> RecordingHandler::getStates() const
 {
     std::vector<int> values;

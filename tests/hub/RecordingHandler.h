@@ -22,13 +22,6 @@ public:
 
     void handleCommands (std::vector<std::shared_ptr<ICommand>>& commands) override;
     void connectionStateChanged (const int& state) override;
-    /** Counts the call, then runs the action given, on the calling thread. */
-    void controlsDropped() override;
-
-    /** What controlsDropped does besides counting: set before the link starts. */
-    void setControlsDroppedAction (std::function<void()> action);
-    int getNumControlsDropped() const;
-
     std::vector<int> getStates() const;
     std::vector<State> getStateRecords() const;
     std::vector<std::string> getCommands() const;
@@ -45,6 +38,4 @@ private:
     mutable std::condition_variable changed;
     std::vector<State> states;
     std::vector<std::string> commands;
-    int numControlsDropped = 0;
-    std::function<void()> controlsDroppedAction;
 };

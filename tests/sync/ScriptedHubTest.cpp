@@ -113,6 +113,14 @@ public:
         return received().size();
     }
 
+    /** Waits until count messages, keep-alives aside, have arrived after the marker; false when
+        they never did. A marker sent after them cannot be taken into a set of every value that
+        was still to be written, which carries the newest value of the marker's control too. */
+    bool waitForAnswer (size_t marker, size_t count)
+    {
+        return pollUntil ([&] { return between (marker, received().size()).size() >= count; }, 5s);
+    }
+
     /** The messages the hub received after the first marker and before the second, keep-alives aside. */
     std::vector<Message> between (size_t firstMarker, size_t secondMarker) const
     {
@@ -239,6 +247,7 @@ TEST (ScriptedHub, ClaimRules)
             session.hub.send (bytes);
 
         ASSERT_TRUE (session.waitForEvent (c.lastEvent));
+        ASSERT_TRUE (session.waitForAnswer (from, c.claims + c.controls));
         const auto answer = session.between (from, session.sendMarker());
 
         EXPECT_EQ (count (answer, "HATG"), c.claims);
@@ -303,8 +312,7 @@ TEST_F (ScriptedHubTest, PresetLoadIsOneBatchAndTracksTheModifiedMark)
     const auto from = session.sendMarker();
     processor->getPresetHandler().loadPreset ("-Init-");
 
-    // The marker too would go unsent until the load has settled on the message thread.
-    ASSERT_TRUE (pumpPendingMessages());
+    ASSERT_TRUE (session.waitForAnswer (from, 22));
     const auto answer = session.between (from, session.sendMarker());
 
     ASSERT_EQ (answer.size(), 22u);

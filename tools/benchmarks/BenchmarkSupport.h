@@ -29,6 +29,5 @@ class SilentHandler : public PvnCommunicationMessageHandler
 public:
     void handleCommands (std::vector<std::shared_ptr<ICommand>>&) override {}
     void connectionStateChanged (const int&) override {}
-    void controlsDropped() override {}
 };
 } // namespace BenchmarkSupport

@@ -1,8 +1,9 @@
 // libFuzzer target for the decoder of the hub's byte stream. Every input is used twice:
 //
-// - as the bytes the hub sent, fed to parseFrames whole and to a FrameReassembler in pieces
-//   whose sizes the input chooses: both must stay inside their buffers (the sanitisers watch
-//   that) and give names of at most 64 bytes with no zero byte in them;
+// - as the bytes the hub sent, fed to parseFrames whole and to a FrameReassembler whole, a byte
+//   at a time and in pieces whose sizes the input chooses: all must stay inside their buffers
+//   (the sanitisers watch that), give names of at most 64 bytes with no zero byte in them, and
+//   give the same commands however the stream was cut;
 // - as a recipe for a session of well-formed frames with garbage between them: fed whole, in
 //   1-byte pieces and in pieces of the sizes the input chooses, the stream must give exactly
 //   the commands the recipe put in it.
@@ -227,12 +228,14 @@ private:
         addFrame (controls);
     }
 
-    /** Groups of four bytes, none of which is the magic's first: a read that begins inside
-        garbage is never taken for one that begins with a frame. */
+    /** Bytes none of which is the magic's first, so that no frame can seem to start in them. */
     void addGarbage (Input& recipe)
     {
-        for (int i = 4 * (1 + recipe.next() % 4); i > 0; --i)
-            stream.push_back (uint8_t (recipe.next() | 0x80));
+        for (int i = 1 + recipe.next() % 16; i > 0; --i)
+        {
+            const auto byte = recipe.next();
+            stream.push_back (byte == 0x23 ? 0 : byte);
+        }
     }
 
     static Bytes subMessage (const char* tag, const Bytes& payload)
@@ -276,7 +279,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     CommandBatch whole;
     parseFrames (received.data(), static_cast<uint16_t> (received.size()), whole);
     checkNames (whole);
-    feedInPieces (received, Input (data, size));
+    check (describe (whole) == feedWhole (received), "a block decodes as the same stream fed whole");
+
+    const auto fedWhole = feedWhole (received);
+    check (feedBytewise (received) == fedWhole, "a stream fed a byte at a time decodes as fed whole");
+    check (feedInPieces (received, Input (data, size)) == fedWhole, "a stream fed in pieces decodes as fed whole");
 
     const Session session (Input (data, size));
     check (feedWhole (session.stream) == session.commands, "a session fed whole decodes");

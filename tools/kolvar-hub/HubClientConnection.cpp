@@ -43,7 +43,11 @@ void HubClientConnection::send (HubFrameBuilder& frame, bool traced)
 
     try
     {
-        sendAll (socket, bytes);
+        if (scrambler == nullptr)
+            sendAll (socket, bytes);
+        else
+            for (const auto& piece : scrambler->scramble (bytes))
+                sendAll (socket, piece);
     }
     catch (const Poco::Exception&)
     {

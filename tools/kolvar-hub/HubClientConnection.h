@@ -3,8 +3,11 @@
 #include "HubClient.h"
 #include "HubFrameReader.h"
 #include "HubTrace.h"
+#include "HubWriteScrambler.h"
 
 #include <Poco/Net/StreamSocket.h>
+
+#include <memory>
 
 class HubFrameBuilder;
 
@@ -27,6 +30,7 @@ public:
     HubClient info;
     Poco::Net::StreamSocket socket;
     HubFrameReader reader;
+    std::unique_ptr<HubWriteScrambler> scrambler; // null: each frame in one write
 
 private:
     const HubTrace& trace;

@@ -12,4 +12,5 @@ struct HubOptions
     int port = HubProtocol::defaultPort; // 0 takes any free port
     std::vector<std::string> unitNames;
     double meterHz = 30.0; // 0 sends no meter readings
+    unsigned scrambleSeed = 0; // not 0: writes cut at random points, with garbage before frames
 };

@@ -161,6 +161,9 @@ void HubServer::acceptConnection()
     connection->info.connectedAt = acceptedAt;
     connection->socket = socket;
 
+    if (options.scrambleSeed != 0)
+        connection->scrambler = std::make_unique<HubWriteScrambler> (options.scrambleSeed + unsigned (lastClientId));
+
     if (clientsPolled)
         pollSet.add (socket, Poco::Net::PollSet::POLL_READ);
 

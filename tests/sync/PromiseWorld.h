@@ -1,0 +1,78 @@
+#pragma once
+
+#include "kolvar-hub/HubSimulator.h"
+#include "plugin/KolvarControlAudioProcessor.h"
+#include "sync/SentValueLog.h"
+
+#include <chrono>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+/** Instances and a simulated hub driven by a seeded random sequence of what hosts, users, hubs
+    and networks do, and the promise checked whenever things have settled: every unit an
+    instance holds holds exactly the instance's values, every instance shows the unit the hub
+    says it holds, and no value reached a unit after a newer value of the same control.
+
+    The events: host changes from the message thread and from another thread at the same time,
+    controls moved on the hardware, presets loaded and saved, states restored (the instance's
+    own, another instance's with its unit, one naming no unit), units picked, unplugged and
+    plugged in again, the hub restarted, its writes cut at random points with garbage between
+    frames, and bursts of changes while the hub stops reading. The same seed gives the same
+    sequence of events (not the same timing: the threads run as they will).
+
+    Runs on the message thread.
+*/
+class PromiseWorld
+{
+public:
+    explicit PromiseWorld (unsigned seed);
+    ~PromiseWorld();
+
+    /** Makes one event happen; what it was is added to getEvents(). */
+    void runRandomEvent();
+
+    /** Waits until the promise holds, at most the time-out; returns what broke it then, or an
+        empty string. */
+    std::string settle (std::chrono::milliseconds timeout);
+
+    const std::vector<std::string>& getEvents() const noexcept { return events; }
+
+private:
+    static constexpr int numInstances = 3;
+    static constexpr int numUnits = 4;
+
+    void startHub();
+    void note (const std::string& event);
+    std::string describeBreach();
+    std::string describeInstanceBreach (int instance, const std::vector<HubSimulator::Unit>& units);
+    HubSimulator::Controls valuesOf (int instance) const;
+
+    int randomInstance() { return int (random() % numInstances); }
+    std::string randomUnit() { return unitNames[random() % unitNames.size()]; }
+
+    void changeParameters (int instance, int count);
+    void changeFromTwoThreads (int instance);
+    void moveOnTheHardware();
+    void loadPreset (int instance);
+    void savePreset (int instance);
+    void restoreOwnState (int instance);
+    void restoreAnotherInstancesState (int instance);
+    void restoreStateWithoutUnit (int instance);
+    void pickUnit (int instance);
+    void unplugOrPlugIn();
+    void restartHub();
+    void burstWhileTheHubStalls (int instance);
+
+    const unsigned seed;
+    std::mt19937 random;
+    std::vector<std::string> unitNames = HubSimulator::makeUnitNames (numUnits);
+    int port = 0;
+    int hubGeneration = 0;
+    SentValueLog sentValues;
+    std::unique_ptr<HubSimulator> hub;
+    std::vector<std::unique_ptr<KolvarControlAudioProcessor>> instances;
+    std::vector<std::string> events;
+    int numPresetsSaved = 0;
+};

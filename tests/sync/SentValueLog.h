@@ -1,0 +1,55 @@
+#pragma once
+
+#include "kolvar-hub/HubFrameReader.h"
+#include "plugin/KolvarControlAudioProcessor.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+/** The values every watched instance's controls took, in the order they took them, and the
+    values hubs received from the instances: a value that reached a hub after a newer value of
+    the same control, which the unit would then hold in place of the newer, breaks the order.
+
+    A value received counts from where the last one of that control was found in the
+    instance's history, the same place included: values may be left out (a newer one made
+    them needless) or sent again, but never go back.
+*/
+class SentValueLog
+{
+public:
+    SentValueLog();
+    ~SentValueLog();
+
+    /** Message thread: records the instance's changes from now on, its current values first. */
+    void watch (KolvarControlAudioProcessor& processor);
+    /** Message thread, before the instance goes. */
+    void forget (KolvarControlAudioProcessor& processor);
+
+    /** A hub's serving thread: a message that hub received. Hubs restarted on the same port are
+        told apart by their generation. */
+    void received (int hubGeneration, int clientId, const HubFrameReader::Message& message);
+
+    /** Any thread: the first value received out of order so far, described, or an empty string. */
+    std::string findValueOutOfOrder();
+
+private:
+    class History;
+
+    struct Received
+    {
+        std::pair<int, int> client; // hub generation, client id
+        uint8_t control;
+        uint16_t value;
+    };
+
+    History* findHistory (const std::pair<int, int>& client);
+
+    std::mutex lock;
+    std::vector<std::unique_ptr<History>> histories;
+    std::map<std::pair<int, int>, std::string> clientNames; // guarded by lock
+    std::vector<Received> receivedValues;                   // guarded by lock, not yet checked
+};
