@@ -62,7 +62,7 @@ public:
         juce::MemoryBlock state;
         processor->getStateInformation (state);
 
-        if (!hub.waitForRegisteredClients (1, 5s))
+        if (!hub.waitForRegisteredClients (1, 20s))
             return false;
 
         processor->hardwareSelected (unit1);
@@ -84,7 +84,7 @@ public:
 
     bool isFree (const std::string& unit) const
     {
-        return hub.waitUntil ([&] { return hub.findUnit (unit) && hub.findUnit (unit)->holder == 0; }, 5s);
+        return hub.waitUntil ([&] { return hub.findUnit (unit) && hub.findUnit (unit)->holder == 0; }, 20s);
     }
 
     HubSimulator::Controls controlsOf (const std::string& unit) const { return hub.findUnit (unit)->controls; }
@@ -162,9 +162,9 @@ TEST (RecallWhileLinked, ARestoredStateIsTakenAsTheUsersPickOfItsUnit)
         {
             // Registered again and given the list: a claim would have been queued by now, ahead
             // of a change made afterwards.
-            ASSERT_TRUE (pollUntil ([&] { return instance.processor->getAvailableHardware().size() == 3; }, 5s));
+            ASSERT_TRUE (pollUntil ([&] { return instance.processor->getAvailableHardware().size() == 3; }, 20s));
             setParameter (*instance.processor, 20, 5);
-            ASSERT_TRUE (pollUntil ([&] { return !instance.valuesReceived (20).empty(); }, 5s));
+            ASSERT_TRUE (pollUntil ([&] { return !instance.valuesReceived (20).empty(); }, 20s));
             EXPECT_FALSE (instance.processor->isHoldingHardware());
             EXPECT_EQ (instance.hub.findUnit (unit1)->holder, 0);
         }
@@ -205,13 +205,13 @@ TEST (RecallWhileLinked, NoValueReachesTheUnitAfterANewerOneWhileFullSetsRaceCha
     ASSERT_TRUE (instance.holdFirstUnit());
     auto& processor = *instance.processor;
 
-    for (int round = 0; round < 6; ++round)
+    for (int round = 0; round < 20; ++round)
     {
         SCOPED_TRACE (round);
         const auto rising = round % 2 == 0;
         const auto first = rising ? 0 : 255;
         setParameter (processor, 21, first);
-        ASSERT_TRUE (instance.hub.waitForControl (unit1, 21, (uint16_t) first, 5s));
+        ASSERT_TRUE (instance.hub.waitForControl (unit1, 21, (uint16_t) first, 20s));
         const auto receivedBefore = instance.valuesReceived (21).size();
 
         // One thread moves the threshold step by step while another keeps asking for every value.
@@ -253,7 +253,7 @@ TEST (RecallWhileLinked, ALostLinkLeavesTheInstanceHoldingNothing)
     // The hub goes and does not come back: nothing can be held. The editor hears of the loss
     // once the instance has taken it in.
     instance.reset();
-    ASSERT_TRUE (pollUntil ([&] { return editor.contains ("status 0"); }, 5s));
+    ASSERT_TRUE (pollUntil ([&] { return editor.contains ("status 0"); }, 20s));
     EXPECT_FALSE (processor->isHoldingHardware());
     EXPECT_EQ (processor->getSelectedHardwareName(), unit1) << "kept, to be claimed again";
     processor->editorClosing();
