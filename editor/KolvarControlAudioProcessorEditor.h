@@ -27,8 +27,9 @@
 class KolvarControlAudioProcessor;
 
 /** The plug-in window: the unit's front panel drawn from pictures, with its knobs and switches
-    attached to the parameters, the gain meter, the preset bar, the hardware selector and the
-    settings. It is laid out on the panel's design grid and scales with the chosen window size.
+    attached to the parameters, the gain meter, the preset bar, the hardware selector, the
+    settings and the recall sheet (RecallSheetCommand). It is laid out on the panel's design grid and scales with the
+   chosen window size.
 
     The processor drives it through ProcessorChangeListener from any thread; those calls only
     post their work to the message thread, where it runs if the editor still exists. */
