@@ -15,11 +15,30 @@ constexpr const char* saveIconSvg =
     R"(<path fill="#DEDEDE" fill-rule="evenodd" d="M8 6 H34 L42 14 V40 Q42 42 40 42 H8 Q6 42 6 40 V8 Q6 6 8 6Z )"
     R"(M13 9 H31 V17 H13Z M25 11 H29 V15 H25Z M12 25 H36 V38 H12Z"/>)"
     R"(</svg>)";
+
+// A page with a folded corner and three written lines.
+constexpr const char* recallSheetIconSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">)"
+    R"(<path fill="#DEDEDE" fill-rule="evenodd" d="M11 4 H29 L39 14 V42 Q39 44 37 44 H11 Q9 44 9 42 V6 Q9 4 11 4Z )"
+    R"(M29 7 V14 H36Z M15 20 H33 V23 H15Z M15 27 H33 V30 H15Z M15 34 H27 V37 H15Z"/>)"
+    R"(</svg>)";
 } // namespace
 
 std::unique_ptr<juce::Drawable> EditorIcons::makeSettingsIcon() { return fromSvg (settingsIconSvg); }
 
 std::unique_ptr<juce::Drawable> EditorIcons::makeSaveIcon() { return fromSvg (saveIconSvg); }
+
+std::unique_ptr<juce::Drawable> EditorIcons::makeRecallSheetIcon() { return fromSvg (recallSheetIconSvg); }
+
+std::unique_ptr<juce::Drawable> EditorIcons::makePressedRecallSheetIcon()
+{
+    auto icon = makeRecallSheetIcon();
+
+    if (icon != nullptr)
+        icon->replaceColour (juce::Colour (0xffdedede), juce::Colour (0xff4d4d4d));
+
+    return icon;
+}
 
 std::unique_ptr<juce::Drawable> EditorIcons::fromSvg (const char* svgText)
 {

@@ -8,6 +8,8 @@
 #include "plugin/AppSettings.h"
 #include "plugin/KolvarControlAudioProcessor.h"
 
+#include <algorithm>
+
 namespace
 {
 const juce::String waitingForHubText ("Waiting for Hub");
@@ -87,6 +89,8 @@ KolvarControlAudioProcessorEditor::KolvarControlAudioProcessorEditor (
       presetBar (presetStore, EditorIcons::makeSaveIcon(), &lookAndFeel),
       settingsDialog (&lookAndFeel),
       settingsButton ("SettingsButton", juce::DrawableButton::ImageFitted),
+      recallSheetButton ("RecallSheetButton", juce::DrawableButton::ImageOnButtonBackground),
+      recallSheet (owner),
       hubAddressValue (hubAddress),
       gainMeter (dynamic_cast<juce::AudioParameterBool*> (parameterTree.getParameter ("5"))),
       hardwareSelector (0, &lookAndFeel),
@@ -148,6 +152,17 @@ void KolvarControlAudioProcessorEditor::setUpPictures()
         showSettings();
     };
 
+    // No recess is printed for this button: the look and feel draws its face.
+    const auto sheetIcon = EditorIcons::makeRecallSheetIcon();
+    const auto pressedSheetIcon = EditorIcons::makePressedRecallSheetIcon();
+    recallSheetButton.setImages (sheetIcon.get(), nullptr, pressedSheetIcon.get());
+    recallSheetButton.setLookAndFeel (&lookAndFeel);
+    recallSheetButton.setTitle ("Recall Sheet" + juce::String::fromUTF8 ("\xe2\x80\xa6"));
+    recallSheetButton.onClick = [this]
+    {
+        recallSheet.run();
+    };
+
     for (size_t i = 0; i < buttons.size(); ++i)
         pictures.giveTo (*buttons[i], PanelLayout::switches()[i]);
 }
@@ -180,6 +195,7 @@ void KolvarControlAudioProcessorEditor::setUpChildren()
     addAndMakeVisible (saturationSecondBox);
     addAndMakeVisible (presetBar);
     addAndMakeVisible (settingsButton);
+    addAndMakeVisible (recallSheetButton);
     addAndMakeVisible (gainMeter);
 
     for (auto& button : buttons)
@@ -227,8 +243,39 @@ void KolvarControlAudioProcessorEditor::resized()
     PanelLayout::place (presetBar, PanelLayout::presetBar());
     PanelLayout::place (hardwareSelector, PanelLayout::hardwareSelector());
     PanelLayout::place (settingsButton, PanelLayout::settingsButton());
+    PanelLayout::place (recallSheetButton, PanelLayout::recallSheetButton());
     PanelLayout::place (loadingOverlay, PanelLayout::loadingOverlay());
     PanelLayout::place (settingsDialog, PanelLayout::panel());
+}
+
+void KolvarControlAudioProcessorEditor::paintPanel (juce::Graphics& g)
+{
+    // In the order the editor stacks its children, each clipped to its bounds, as a paint does.
+    for (auto* child : getChildren())
+    {
+        if (!child->isVisible() || !isPartOfPanel (*child))
+            continue;
+
+        const juce::Graphics::ScopedSaveState state (g);
+
+        if (g.reduceClipRegion (child->getBounds()))
+        {
+            g.setOrigin (child->getPosition());
+            child->paintEntireComponent (g, false);
+        }
+    }
+}
+
+bool KolvarControlAudioProcessorEditor::isPartOfPanel (const juce::Component& child) const
+{
+    const auto isIn = [&child] (const auto& controls)
+    {
+        return std::any_of (controls.begin(), controls.end(),
+                            [&child] (const auto& control) { return control.get() == &child; });
+    };
+
+    return &child == &backgroundImage || &child == &saturationSecondBox || &child == &gainMeter || isIn (knobs) ||
+           isIn (buttons);
 }
 
 void KolvarControlAudioProcessorEditor::showSettings()

@@ -14,6 +14,7 @@
 #include "editor/PvnLoadingDialog.h"
 #include "editor/PvnPresetComponent.h"
 #include "editor/PvnSettingsDialog.h"
+#include "editor/RecallSheetCommand.h"
 #include "editor/SmoothImageComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -26,8 +27,9 @@
 class KolvarControlAudioProcessor;
 
 /** The plug-in window: the unit's front panel drawn from pictures, with its knobs and switches
-    attached to the parameters, the gain meter, the preset bar, the hardware selector and the
-    settings. It is laid out on the panel's design grid and scales with the chosen window size.
+    attached to the parameters, the gain meter, the preset bar, the hardware selector, the
+    settings and the recall sheet (RecallSheetCommand). It is laid out on the panel's design grid and scales with the
+   chosen window size.
 
     The processor drives it through ProcessorChangeListener from any thread; those calls only
     post their work to the message thread, where it runs if the editor still exists. */
@@ -68,6 +70,11 @@ public:
     /** Draws the panel from another picture set until the editor next picks one itself. */
     void useArtworkSet (int setPercent);
 
+    /** Draws the front panel as the editor shows it, with the editor's top-left corner at the
+        origin: the panel picture with its knobs, switches, box and meter, but not the top strip's
+        controls nor anything shown over the panel (overlay, value tip, settings). */
+    void paintPanel (juce::Graphics& g);
+
     // Called from any thread while the processor holds its editor lock: each posts its work.
     void updateHardwareUnit (const std::string& name, uint8_t state) override;
     void hardwareConnectionLost (const std::string& name, bool reclaimed) override;
@@ -101,6 +108,7 @@ private:
     void setUpPictures();
     void setUpChildren();
     void showSettings();
+    bool isPartOfPanel (const juce::Component& child) const;
     void showInitialState (const std::map<std::string, uint8_t>& hardware, const std::string& target, bool hubConnected,
                            const std::string& presetName, bool presetModified);
 
@@ -123,6 +131,8 @@ private:
     PvnPresetComponent presetBar;
     PvnSettingsDialog settingsDialog;
     juce::DrawableButton settingsButton;
+    juce::DrawableButton recallSheetButton;
+    RecallSheetCommand recallSheet;
     SmoothImageComponent backgroundImage;
     juce::Value& hubAddressValue;
     KolvarGainMeter gainMeter;

@@ -17,7 +17,7 @@ public:
     static constexpr int gridWidth = 5296;
     static constexpr int gridHeight = 776;
 
-    /** The top strip with the preset bar, the settings button and the hardware selector. */
+    /** The top strip with the preset bar, the settings and recall sheet buttons and the hardware selector. */
     static constexpr int headerHeight = 134;
 
     struct Knob
@@ -50,6 +50,8 @@ public:
     static juce::Rectangle<int> presetBar() { return { 544, 28, 1200, 80 }; }
     static juce::Rectangle<int> hardwareSelector() { return { 2406, 28, 720, 80 }; }
     static juce::Rectangle<int> settingsButton() { return { 440, 28, 80, 80 }; }
+    /** Beside the preset bar's save button, on the rail (the artwork has no recess there). */
+    static juce::Rectangle<int> recallSheetButton() { return { 1776, 28, 80, 80 }; }
 
     /** Below the top strip and as high as the whole panel: the part below the edge is clipped. */
     static juce::Rectangle<int> loadingOverlay() { return { 0, headerHeight, gridWidth, gridHeight }; }

@@ -9,7 +9,7 @@ packages=(
     googletest libgtest-dev libgmock-dev
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
-    libxcomposite-dev libxrender-dev libgl-dev libglu1-mesa-dev
+    libxcomposite-dev libxrender-dev libxtst-dev libgl-dev libglu1-mesa-dev
     fonts-dejavu-core fonts-liberation2 fonts-roboto-unhinted fonts-league-spartan
     lv2-dev liblilv-dev lilv-utils sordi jalv jackd2
     xvfb xauth x11-utils imagemagick optipng

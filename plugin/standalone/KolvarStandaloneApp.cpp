@@ -1,7 +1,9 @@
 // The standalone app: one KolvarStandaloneWindow with the settings the library's standalone app
 // uses. "--select-hardware NAME" picks that unit as soon as the hub lists it as available.
+// "--recall-sheet PRESET.pvf OUT.png" writes a preset's recall sheet and quits, with no window.
 
 #include "plugin/standalone/KolvarStandaloneWindow.h"
+#include "plugin/standalone/RecallSheetCommandLine.h"
 
 namespace
 {
@@ -35,6 +37,13 @@ public:
 
     void initialise (const juce::String& commandLine) override
     {
+        if (const auto arguments = getCommandLineParameterArray(); RecallSheetCommandLine::isRequested (arguments))
+        {
+            setApplicationReturnValue (RecallSheetCommandLine::run (arguments));
+            quit();
+            return;
+        }
+
         window = std::make_unique<KolvarStandaloneWindow> (*appProperties.getUserSettings(),
                                                            findOption (commandLine, "--select-hardware"));
         window->setVisible (true);

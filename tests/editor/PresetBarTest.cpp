@@ -2,6 +2,7 @@
 
 #include "ComponentSearch.h"
 #include "EditorHarness.h"
+#include "RecordingLookAndFeel.h"
 #include "plugin/KolvarParameterTable.h"
 #include "plugin/PresetFolder.h"
 #include "support/JucePrinters.h"
@@ -11,22 +12,6 @@
 
 namespace
 {
-/** Remembers every message box the application opens, and leaves it open. */
-struct RecordingLookAndFeel : public juce::LookAndFeel_V4
-{
-    juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message,
-                                          const juce::String& button1, const juce::String& button2,
-                                          const juce::String& button3, juce::MessageBoxIconType iconType,
-                                          int numButtons, juce::Component* associatedComponent) override
-    {
-        boxes.add (title + ": " + message + " [" + button1 + "]");
-        return juce::LookAndFeel_V4::createAlertWindow (title, message, button1, button2, button3, iconType, numButtons,
-                                                        associatedComponent);
-    }
-
-    juce::StringArray boxes;
-};
-
 /** Writes a preset file holding the default values, with the threshold at the given value. */
 void writePreset (const juce::String& relativePath, int threshold)
 {

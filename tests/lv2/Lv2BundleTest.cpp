@@ -1,7 +1,11 @@
 #include "Lv2TestHost.h"
+#include "editor/PanelLayout.h"
+#include "editor/RecallSheet.h"
 #include "kolvar-hub/HubSimulator.h"
 #include "plugin/KolvarParameterTable.h"
+#include "support/FakeFileDialog.h"
 #include "support/HubAddressSetting.h"
+#include "support/Polling.h"
 
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -160,5 +164,41 @@ TEST (Lv2Bundle, OpeningTheUiOfAFreshInstanceRegistersWithTheHub)
     ASSERT_TRUE (host.openUi()) << "the UI needs an X display";
 
     EXPECT_TRUE (hub.waitForRegisteredClients (1, std::chrono::seconds (10)));
+    host.closeUi();
+}
+
+TEST (Lv2Bundle, RecallSheetFromTheUiOfAnInstanceWaitingForItsHub)
+{
+    // Made before the plug-in's first file dialog; no hub answers at the address in the settings.
+    FakeFileDialog dialog;
+    Lv2TestHost host (KOLVAR_LV2_BUNDLE, pluginUri);
+    ASSERT_TRUE (host.instantiate (48000.0, 256));
+
+    const auto input = noise (2, 256);
+    auto output = input;
+    host.queueParameterChange (parameterUri (21), 60.0f);
+    host.queueParameterChange (parameterUri (18), 8.0f);
+    host.run (input, output);
+    ASSERT_TRUE (host.openUi()) << "the UI needs an X display";
+
+    // The button's centre in a window of the default size, 1324 x 194.
+    const auto button = PanelLayout::toRelative (PanelLayout::recallSheetButton()).getCentre();
+    ASSERT_TRUE (host.clickUi (juce::roundToInt (button.x * 1324.0f), juce::roundToInt (button.y * 194.0f)))
+        << "no X test extension";
+
+    juce::File text;
+    EXPECT_TRUE (pollUntil (
+        [&]
+        {
+            host.idleUi();
+            text = RecallSheet::getTextFileFor (dialog.getLastAnswer());
+            return dialog.getLastAnswer() != juce::File() && text.existsAsFile();
+        },
+        std::chrono::seconds (20)));
+
+    const auto sheet = text.loadFileAsString();
+    EXPECT_TRUE (sheet.contains ("  THRESHOLD     -18.40 dB   [60]")) << sheet;
+    EXPECT_TRUE (sheet.contains ("  MAKEUP        4.0 dB      [8]")) << sheet;
+    EXPECT_TRUE (dialog.getLastAnswer().existsAsFile());
     host.closeUi();
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <dlfcn.h>
 
 namespace
@@ -416,4 +417,32 @@ void Lv2TestHost::closeUi()
     uiDescriptor = nullptr;
     uiLibrary = nullptr;
     uiWindow.reset();
+}
+
+void Lv2TestHost::idleUi()
+{
+    if (uiHandle == nullptr || uiDescriptor->extension_data == nullptr)
+        return;
+
+    if (const auto* idle =
+            static_cast<const LV2UI_Idle_Interface*> (uiDescriptor->extension_data (LV2_UI__idleInterface)))
+        idle->idle (uiHandle);
+}
+
+bool Lv2TestHost::clickUi (int x, int y)
+{
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+
+    if (uiHandle == nullptr || !XTestQueryExtension (uiWindow->display, &eventBase, &errorBase, &major, &minor))
+        return false;
+
+    // Without a window manager the window is shown where it was made, at the screen's top-left corner.
+    auto* display = uiWindow->display;
+    XMapRaised (display, uiWindow->window);
+    XSync (display, False);
+    XTestFakeMotionEvent (display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent (display, Button1, True, CurrentTime);
+    XTestFakeButtonEvent (display, Button1, False, CurrentTime);
+    XSync (display, False);
+    return true;
 }

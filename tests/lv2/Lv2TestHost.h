@@ -60,6 +60,13 @@ public:
     /** Closes the UI and its window; nothing when none is open. */
     void closeUi();
 
+    /** Gives the open UI its turn to handle what happened to it, as a host does many times a second. */
+    void idleUi();
+
+    /** Shows the UI's window and clicks into it with the primary button at a point of the UI, as a
+        user would (through the X server's test extension); false without an open UI or the extension. */
+    bool clickUi (int x, int y);
+
     LV2_URID map (const std::string& uri);
 
 private:

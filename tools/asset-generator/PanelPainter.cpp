@@ -303,7 +303,8 @@ void PanelPainter::drawSaturationSlot (juce::Graphics& g)
 {
     const auto box = PanelLayout::saturationBox().toFloat();
     drawRecess (g, box, 3.0f);
-    printCentred (g, "2ND HARMONIC", { box.getCentreX(), PanelPrinting::lowerCaptionY }, captionFont(), printWhite);
+    printCentred (g, PanelPrinting::saturationBoxCaption, { box.getCentreX(), PanelPrinting::lowerCaptionY },
+                  captionFont(), printWhite);
 }
 
 void PanelPainter::drawRecess (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PanelPrinting.h"
+#include "editor/PanelPrinting.h"
 
 #include <juce_graphics/juce_graphics.h>
 

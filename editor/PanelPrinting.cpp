@@ -1,4 +1,4 @@
-#include "PanelPrinting.h"
+#include "editor/PanelPrinting.h"
 
 #include "controls/KnobGeometry.h"
 

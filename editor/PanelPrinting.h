@@ -41,6 +41,9 @@ public:
     static const std::vector<Switch>& switches();
     static const std::vector<Section>& sections();
 
+    /** The caption under the drop-down box of parameter "10", on the lower caption line. */
+    static constexpr const char* saturationBoxCaption = "2ND HARMONIC";
+
     /** The caption line under the switches and the lower knobs. */
     static constexpr float lowerCaptionY = 712.0f;
 };
