@@ -160,7 +160,8 @@ void printCost (const ProcessThreads& beforeInstances, double residentMiB, doubl
 
 struct Figures
 {
-    std::vector<double> restoreCalls, fromRestore, fromHubStart, toFirstListing, fromFirstListing, listingSpread;
+    std::vector<double> restoreCalls, fromRestore, fromHubStart, toFirstListing, fromFirstListing, listingSpread,
+        fromLastListing;
 };
 
 void runWithHubUp (Figures& figures, bool measureCost, double idleSeconds)
@@ -210,6 +211,7 @@ void runWithHubLate (Figures& figures, std::mt19937& random)
     figures.toFirstListing.push_back (toMilliseconds (sessionHub.firstListing.load() - started));
     figures.fromFirstListing.push_back (toMilliseconds (inStep - sessionHub.firstListing.load()));
     figures.listingSpread.push_back (toMilliseconds (sessionHub.lastListing.load() - sessionHub.firstListing.load()));
+    figures.fromLastListing.push_back (toMilliseconds (inStep - sessionHub.lastListing.load()));
     session.processors.clear(); // before the hub goes, so that no instance sees it go
 }
 
@@ -261,6 +263,7 @@ void measureBigSession (int runs, double idleSeconds)
     printDistribution ("hub late: hub start to first listing", late.toFirstListing);
     printDistribution ("hub late: first listing to all in step", late.fromFirstListing);
     printDistribution ("hub late: first listing to the last", late.listingSpread);
+    printDistribution ("hub late: last listing to all in step", late.fromLastListing);
     std::printf ("  goals: at most 1000 ms with the hub up and from the late hub's start, at most 100 ms from its "
                  "first listing\n");
 
