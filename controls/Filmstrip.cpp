@@ -13,34 +13,14 @@ Filmstrip::Filmstrip (juce::Image stripToUse, int numFrames)
         frameBounds = { strip.getWidth(), strip.getHeight() / numFrames };
 }
 
-Filmstrip Filmstrip::ofPicture (const juce::String& fullSizeName, int setPercent, int fullSizeFrameHeight)
+Filmstrip Filmstrip::ofPicture (const juce::String& fullSizeName, int setPercent)
 {
+    Filmstrip filmstrip;
     int packSize = 0;
 
     if (const auto* pack = PanelArtwork::findFramePack (fullSizeName, setPercent, packSize))
-        return fromPack (pack, (size_t) packSize);
-
-    Filmstrip filmstrip;
-    const auto stripBounds = PanelArtwork::getPictureBounds (fullSizeName, setPercent);
-    const auto numFrames = fullSizeFrameHeight > 0 ? stripBounds.getHeight() / fullSizeFrameHeight : 0;
-
-    if (numFrames > 0)
-    {
-        filmstrip.stripName = fullSizeName;
-        filmstrip.stripSet = setPercent;
-        filmstrip.frameBounds = { stripBounds.getWidth(), stripBounds.getHeight() / numFrames };
-        filmstrip.frames.resize ((size_t) numFrames);
-    }
-
-    return filmstrip;
-}
-
-Filmstrip Filmstrip::fromPack (const char* pack, size_t packSize)
-{
-    Filmstrip filmstrip;
-
-    for (const auto file : PngFile::findFiles (pack, packSize))
-        filmstrip.packedFrames.push_back ({ pack + file.getStart(), (int) file.getLength() });
+        for (const auto file : PngFile::findFiles (pack, (size_t) packSize))
+            filmstrip.packedFrames.push_back ({ pack + file.getStart(), (int) file.getLength() });
 
     if (!filmstrip.packedFrames.empty())
         filmstrip.frameBounds =
@@ -68,16 +48,7 @@ juce::Image Filmstrip::decodeFrame (int index) const
     if (!packedFrames.empty())
         return PanelArtwork::decode (packedFrames[(size_t) index].data, packedFrames[(size_t) index].size);
 
-    if (!strip.isValid() && stripName.isNotEmpty())
-        strip = PanelArtwork::load (stripName, stripSet);
-
     return strip.getClippedImage (frameBounds.withY (index * frameBounds.getHeight()));
 }
 
-void Filmstrip::releaseFrames()
-{
-    std::fill (frames.begin(), frames.end(), juce::Image());
-
-    if (stripName.isNotEmpty())
-        strip = {};
-}
+void Filmstrip::releaseFrames() { std::fill (frames.begin(), frames.end(), juce::Image()); }

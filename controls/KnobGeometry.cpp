@@ -49,7 +49,4 @@ juce::Point<float> KnobGeometry::getStepPoint (int dotIndex) const noexcept
     return { std::cos (angle) * dotRadius + 0.5f, std::sin (angle) * dotRadius * aspect + 0.5f };
 }
 
-Filmstrip KnobGeometry::loadFilmstrip (int artworkSet) const
-{
-    return Filmstrip::ofPicture (pictureName, artworkSet, frameHeight);
-}
+Filmstrip KnobGeometry::loadFilmstrip (int artworkSet) const { return Filmstrip::ofPicture (pictureName, artworkSet); }

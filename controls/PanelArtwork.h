@@ -7,10 +7,11 @@
 /** The panel's pictures come in one set per window size the settings offer: 75, 100, 150, 200
     and 400 %. Each set holds every picture the panel draws at the pixel size it covers in a
     window of that size, so that a window decodes only what it shows and draws it unscaled. The
-    400 % set is the full-size artwork under the catalogue's own names ("knob18_png"); the others
-    add their size to the name ("background_100_png"). In the smaller sets a filmstrip is a frame
-    pack ("knob18_100_frames"): its frames as PNG files of their own, back to back, decoded one by
-    one (see Filmstrip).
+    400 % set is the full-size artwork under the catalogue's own names ("background_png"); the
+    others add their size to the name ("background_100_png"). In every set a filmstrip is a frame
+    pack ("knob18_frames", "knob18_100_frames"): its frames as PNG files of their own, back to
+    back, decoded one by one (see Filmstrip). The catalogue's whole strips ("knob18_png") are
+    embedded too, but the panel does not draw from them.
 
     Pictures are decoded on first use and shared through the image cache, so every window of a
     size shares one copy. Pictures may be loaded from any thread: one that is being decoded is
@@ -40,8 +41,7 @@ public:
     /** The resource name of a picture in a set, from its full-size name. */
     static juce::String getResourceName (const juce::String& fullSizeName, int setPercent);
 
-    /** A picture of a set; invalid when the set has no such picture (or keeps it as a frame
-        pack). Any thread. */
+    /** A picture of a set; invalid when the set has no such picture. Any thread. */
     static juce::Image load (const juce::String& fullSizeName, int setPercent);
 
     /** Decodes embedded PNG bytes, once however many threads want them. Any thread. */

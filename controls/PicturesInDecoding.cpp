@@ -1,5 +1,7 @@
 #include "controls/PicturesInDecoding.h"
 
+#include "controls/PngDecoder.h"
+
 #include <juce_events/juce_events.h>
 
 namespace
@@ -38,7 +40,7 @@ juce::Image PicturesInDecoding::decodeOnce (const char* data, int size)
 
 juce::Image PicturesInDecoding::decode (const char* data, int size, std::promise<juce::Image>& decoded)
 {
-    const auto image = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+    const auto image = PngDecoder::decode (data, (size_t) size);
 
     // In the cache, or kept here, before it stops being pending, so that nobody decodes it again;
     // and before the threads waiting for it get it, so that they find it there.

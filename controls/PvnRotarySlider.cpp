@@ -37,7 +37,7 @@ void PvnRotarySlider::useArtworkSet (int setPercent)
         repaint();
     }
 
-    // Before the first paint: a full-size strip decoded while painting leaves the heap larger.
+    // The frame shown is decoded while the editor is built, not in its first paint.
     filmstrip.getFrame (getFrameIndex());
 }
 

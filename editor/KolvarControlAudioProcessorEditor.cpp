@@ -27,13 +27,9 @@ std::vector<std::unique_ptr<PvnRotarySlider>> makeKnobs (juce::LookAndFeel& look
 }
 
 /** Starts decoding the pictures the editor draws whole; the filmstrips decode the frames they
-    show as they show them. The full-size set is decoded where it is needed: its decoding buffers,
-    left in the heap of a second thread, would add some 6 MiB to the process. */
+    show as they show them. */
 std::unique_ptr<ArtworkPrefetch> prefetchArtwork (int artworkSet)
 {
-    if (artworkSet == PanelArtwork::fullSizeSet)
-        return {};
-
     return std::make_unique<ArtworkPrefetch> (artworkSet, PanelArtwork::getWholePictureNames());
 }
 

@@ -10,7 +10,6 @@ namespace
 const juce::Colour veil { 0xe6000000 };
 const juce::Colour foreground { 0xffd9d9d9 };
 constexpr const char* spinnerName = "loadingdoublering512_png";
-constexpr int fullSizeFrameSize = 512;
 } // namespace
 
 PvnLoadingDialog::PvnLoadingDialog() { useArtworkSet (PanelArtwork::chooseSetForChosenSize()); }
@@ -22,7 +21,7 @@ void PvnLoadingDialog::useArtworkSet (int setPercent)
 
     // The frames are counted without decoding them; each is decoded when first shown.
     artworkSet = setPercent;
-    spinner = Filmstrip::ofPicture (spinnerName, setPercent, fullSizeFrameSize);
+    spinner = Filmstrip::ofPicture (spinnerName, setPercent);
     lastFrameIndex = juce::jmax (0, spinner.getNumFrames() - 1);
     frameIndex = juce::jmin (frameIndex, lastFrameIndex);
     repaint();

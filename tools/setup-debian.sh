@@ -7,7 +7,7 @@ packages=(
     build-essential cmake pkg-config ninja-build ccache
     juce-modules-source libpoco-dev
     googletest libgtest-dev libgmock-dev
-    libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
+    libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libpng-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
     libxcomposite-dev libxrender-dev libxtst-dev libgl-dev libglu1-mesa-dev
     fonts-dejavu-core fonts-liberation2 fonts-roboto-unhinted fonts-league-spartan

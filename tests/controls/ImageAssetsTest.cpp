@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -59,6 +61,24 @@ const Listed catalogue[] {
 /** The pictures the panel draws, which come in every set: the catalogue up to the spinner. */
 constexpr size_t numPanelPictures = 18;
 
+bool isFilmstrip (const Listed& listed) { return listed.height > listed.frameHeight; }
+
+/** Whether two pictures have the same size, format and pixels, to the last bit. */
+bool haveSamePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
+        return false;
+
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pb (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < pa.height; ++y)
+        if (std::memcmp (pa.getLinePointer (y), pb.getLinePointer (y), (size_t) (pa.width * pa.pixelStride)) != 0)
+            return false;
+
+    return true;
+}
+
 const KnobType allKnobTypes[] { KnobType::Small4,      KnobType::Small6,    KnobType::Small8,
                                 KnobType::LargeMakeup, KnobType::LargeGain, KnobType::LargeFine };
 
@@ -104,7 +124,11 @@ int expectedLitDot (KnobType type, int frame)
 
 TEST (ImageAssets, EveryImageDecodesToItsListedGeometry)
 {
-    ASSERT_EQ (BinaryData::namedResourceListSize, (int) (std::size (catalogue) + 1 + numPanelPictures * 4));
+    // Every panel picture in four smaller sets, and a frame pack of each filmstrip at full size.
+    const auto numFilmstrips =
+        std::count_if (std::begin (catalogue), std::begin (catalogue) + numPanelPictures, isFilmstrip);
+    ASSERT_EQ (BinaryData::namedResourceListSize,
+               (int) (std::size (catalogue) + 1 + numPanelPictures * 4 + (size_t) numFilmstrips));
 
     for (const auto& listed : catalogue)
     {
@@ -141,7 +165,7 @@ TEST (ImageAssets, EverySetHoldsEveryPanelPictureWithAllItsFrames)
             }
             else
             {
-                const auto filmstrip = Filmstrip::ofPicture (fullSize.identifier, set, fullSize.frameHeight);
+                const auto filmstrip = Filmstrip::ofPicture (fullSize.identifier, set);
                 ASSERT_EQ (filmstrip.getNumFrames(), numFrames);
                 boundsUndecoded = filmstrip.getFrameBounds();
 
@@ -160,6 +184,30 @@ TEST (ImageAssets, EverySetHoldsEveryPanelPictureWithAllItsFrames)
                 EXPECT_EQ (frame.hasAlphaChannel(), fullSize.alpha);
             }
         }
+    }
+}
+
+TEST (ImageAssets, FullSizeFramesAreTheCataloguesStripsFrameForFrame)
+{
+    for (size_t i = 0; i < numPanelPictures; ++i)
+    {
+        const auto& listed = catalogue[i];
+
+        if (!isFilmstrip (listed))
+            continue;
+
+        SCOPED_TRACE (listed.identifier);
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource (listed.identifier, size);
+        const auto strip = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+        const auto filmstrip = Filmstrip::ofPicture (listed.identifier, PanelArtwork::fullSizeSet);
+        ASSERT_EQ (filmstrip.getNumFrames(), listed.height / listed.frameHeight);
+
+        for (int k = 0; k < filmstrip.getNumFrames(); ++k)
+            ASSERT_TRUE (haveSamePixels (
+                filmstrip.getFrame (k),
+                strip.getClippedImage ({ 0, k * listed.frameHeight, listed.width, listed.frameHeight })))
+                << "frame " << k;
     }
 }
 

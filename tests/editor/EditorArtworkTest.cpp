@@ -188,12 +188,9 @@ TEST (EditorArtwork, DecodesOnlyThePicturesOfItsSizeAndTheFramesItShowsAndDrawsT
                 EXPECT_EQ (!decodedFrames (picture, other).empty(), other == set)
                     << picture << " of the " << other << " % set";
 
-        // The full-size set keeps its filmstrips whole; the others decode a frame when it shows.
-        if (set != PanelArtwork::fullSizeSet)
-        {
-            for (const auto& [picture, frames] : framesShownByKnobs (*harness.editor))
-                EXPECT_EQ (decodedFrames (picture, set), frames) << picture;
-        }
+        // A filmstrip decodes a frame when it shows, in every set.
+        for (const auto& [picture, frames] : framesShownByKnobs (*harness.editor))
+            EXPECT_EQ (decodedFrames (picture, set), frames) << picture;
 
         for (auto* knob :
              ComponentSearch::findAll<PvnRotarySlider> (*harness.editor, [] (const auto&) { return true; }))

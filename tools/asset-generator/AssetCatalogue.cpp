@@ -30,7 +30,8 @@ AssetCatalogue::Asset svg (const char* fileName, std::function<juce::String()> w
 }
 
 /** A picture the panel draws, in every set: drawn once at full size, then scaled frame by frame.
-    A filmstrip of several frames is a frame pack in the smaller sets. */
+    A filmstrip of several frames is a frame pack in every set; the full-size set also keeps the
+    catalogue's whole strip. */
 void addPanelPicture (Assets& assets, const char* fileName, juce::Point<int> frame, int numFrames,
                       std::function<juce::Image()> draw)
 {
@@ -46,17 +47,19 @@ void addPanelPicture (Assets& assets, const char* fileName, juce::Point<int> fra
     for (const auto set : PanelArtwork::setPercents)
     {
         const auto name = ArtworkSets::getFileName (fileName, set);
+        std::function<juce::Image()> drawForSet = drawOnce;
 
-        if (set == PanelArtwork::fullSizeSet)
-            assets.push_back ({ name, drawOnce, {} });
-        else if (numFrames > 1)
-            assets.push_back ({ name.upToLastOccurrenceOf (".", false, false) + ".frames",
-                                [drawOnce, frame, set] { return ArtworkSets::scale (drawOnce(), frame, set); },
-                                {},
-                                numFrames });
-        else
-            assets.push_back (
-                { name, [drawOnce, frame, set] { return ArtworkSets::scale (drawOnce(), frame, set); }, {} });
+        if (set != PanelArtwork::fullSizeSet)
+            drawForSet = [drawOnce, frame, set]
+            {
+                return ArtworkSets::scale (drawOnce(), frame, set);
+            };
+
+        if (set == PanelArtwork::fullSizeSet || numFrames == 1)
+            assets.push_back ({ name, drawForSet, {} });
+
+        if (numFrames > 1)
+            assets.push_back ({ name.upToLastOccurrenceOf (".", false, false) + ".frames", drawForSet, {}, numFrames });
     }
 }
 

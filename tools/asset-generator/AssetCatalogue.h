@@ -7,8 +7,8 @@
 
 /** Every file the plug-in embeds, with the drawing that makes it: the pictures the panel draws
     in each of its sets (see PanelArtwork), then the folder icon and the pictures nothing draws.
-    In the smaller sets a filmstrip is a frame pack (see Filmstrip): its frames as PNG files of
-    their own, back to back. */
+    In every set a filmstrip is a frame pack (see Filmstrip): its frames as PNG files of their
+    own, back to back; the full-size set keeps the whole strip too. */
 class AssetCatalogue
 {
 public:

@@ -33,6 +33,15 @@ double toMilliseconds (Clock::duration duration)
     return std::chrono::duration<double, std::milli> (duration).count();
 }
 
+double percentile (std::vector<double> figures, double fraction)
+{
+    if (figures.empty())
+        return 0.0;
+
+    std::sort (figures.begin(), figures.end());
+    return figures[std::min (figures.size() - 1, size_t (fraction * double (figures.size())))];
+}
+
 void printDistribution (const char* what, std::vector<double> milliseconds)
 {
     if (milliseconds.empty())
@@ -41,12 +50,7 @@ void printDistribution (const char* what, std::vector<double> milliseconds)
         return;
     }
 
-    std::sort (milliseconds.begin(), milliseconds.end());
-    const auto at = [&] (double fraction)
-    {
-        return milliseconds[std::min (milliseconds.size() - 1, size_t (fraction * double (milliseconds.size())))];
-    };
-    std::printf ("  %-40s n=%-5zu median %8.3f ms   p99 %8.3f ms   max %8.3f ms\n", what, milliseconds.size(), at (0.5),
-                 at (0.99), milliseconds.back());
+    std::printf ("  %-40s n=%-5zu median %8.3f ms   p99 %8.3f ms   max %8.3f ms\n", what, milliseconds.size(),
+                 percentile (milliseconds, 0.5), percentile (milliseconds, 0.99), percentile (milliseconds, 1.0));
 }
 } // namespace BenchmarkSupport

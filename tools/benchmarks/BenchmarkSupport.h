@@ -20,6 +20,9 @@ bool waitUntil (const std::function<bool()>& condition, std::chrono::millisecond
 
 double toMilliseconds (Clock::duration duration);
 
+/** The figure below which the given fraction of the figures lie (0.5 the median); 0 for none. */
+double percentile (std::vector<double> figures, double fraction);
+
 /** One line: n, median, p99 and maximum of the figures, in milliseconds. */
 void printDistribution (const char* what, std::vector<double> milliseconds);
 

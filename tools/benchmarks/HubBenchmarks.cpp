@@ -5,11 +5,16 @@
 // - recovery: an instance holding a unit while the hub is killed and restarted, until the unit
 //   is claimed again with all 22 values;
 // - latency from queueing a control change to the hub having read it, for isolated changes and
-//   for bursts of 22, against the simulator on a loopback port;
+//   for bursts of 22, against the simulator on a loopback port, beside the same change written
+//   straight to the socket and handed to a bare two-thread hop;
 // - allocations made by the queueing thread per queued frame;
 // - idle CPU of 1, 16 and 64 registered instances over 10 s, with the hub in a child process;
+// - a session of 64 instances restoring their units, with the hub up and with the hub started
+//   late, the threads, memory and idle CPU of those instances, and the CPU of 64 links waiting
+//   for a hub that is not there;
 // - decoding throughput of parseFrames against memcpy of the same bytes.
 
+#include "BigSessionBenchmark.h"
 #include "FrameDecodeBenchmark.h"
 #include "HubIdleCpuBenchmark.h"
 #include "HubLatencyBenchmarks.h"
@@ -31,9 +36,10 @@ struct Options
 {
     int registrationRounds = 20;
     int hubFlaps = 20;
-    int isolatedSamples = 1000;
+    int isolatedSamples = 3000; // a tail of about 1 % needs thousands to place its p99
     int bursts = 200;
     double idleSeconds = 10.0;
+    int sessionRuns = 5;
     long decodeRounds = 200000;
 };
 } // namespace
@@ -43,7 +49,7 @@ int main (int argc, char** argv)
     Options options;
 
     if (argc > 1 && std::strcmp (argv[1], "--quick") == 0)
-        options = { 5, 5, 200, 50, 3.0, 20000 };
+        options = { 5, 5, 300, 50, 3.0, 2, 20000 };
 
     std::setvbuf (stdout, nullptr, _IOLBF, 0);
 
@@ -60,6 +66,7 @@ int main (int argc, char** argv)
         HubRecoveryBenchmarks::measureHubFlaps (options.hubFlaps);
         HubLatencyBenchmarks::measureLatency (options.isolatedSamples, options.bursts);
         HubLatencyBenchmarks::measureAllocations();
+        BigSessionBenchmark::measureBigSession (options.sessionRuns, options.idleSeconds);
         FrameDecodeBenchmark::measureDecoding (options.decodeRounds);
         juce::DeletedAtShutdown::deleteAll();
     }

@@ -1,6 +1,7 @@
 #include "HubLatencyBenchmarks.h"
 
 #include "AllocationCounter.h"
+#include "BareHop.h"
 #include "BenchmarkSupport.h"
 #include "LoopbackSetup.h"
 #include "PlainWriter.h"
@@ -29,51 +30,71 @@ double timeOneChange (LoopbackSetup& setup, const std::function<bool (uint16_t)>
     return toMilliseconds (setup.log.getTime (value) - queued);
 }
 
+long countOver (const std::vector<double>& milliseconds, double limit)
+{
+    return long (std::count_if (milliseconds.begin(), milliseconds.end(), [limit] (double ms) { return ms > limit; }));
+}
+
+void printTail (const char* what, const std::vector<double>& milliseconds)
+{
+    std::printf ("  %-40s over 1 ms: %ld, over 2 ms: %ld\n", what, countOver (milliseconds, 1.0),
+                 countOver (milliseconds, 2.0));
+}
+
 void measureIsolatedChanges (LoopbackSetup& setup, int samples)
 {
     // Changes come at random moments, 5 to 25 ms apart, as a person's would. Each one through the
-    // communicator is followed by one written straight to the hub's socket, so that both meet
-    // the same conditions on the machine.
+    // communicator is followed by one written straight to the hub's socket from the calling
+    // thread, and one handed to another thread that writes it (the bare hop), so that all three
+    // meet the same conditions on the machine.
     std::mt19937 random (7);
     std::uniform_int_distribution<int> pause (5000, 25000);
     PlainWriter plain (setup.hub.getPort());
-    std::vector<double> isolated, plainWrites;
-    int slow = 0, slowAfterKeepAlive = 0;
+    BareHop hop (setup.hub.getPort());
+    std::vector<double> isolated, plainWrites, hops;
+    int slowAfterKeepAlive = 0;
+
+    const auto timeInto = [&] (std::vector<double>& figures, const std::function<bool (uint16_t)>& send, uint16_t value)
+    {
+        const auto latency = timeOneChange (setup, send, value);
+
+        if (latency >= 0)
+            figures.push_back (latency);
+
+        std::this_thread::sleep_for (std::chrono::microseconds (pause (random)));
+        return latency;
+    };
 
     for (int i = 0; i < samples; ++i)
     {
         const auto queued = Clock::now();
-        const auto latency = timeOneChange (
-            setup, [&] (uint16_t value) { return setup.connection->sendControl (uint8_t (i % 22), value); },
+        const auto latency = timeInto (
+            isolated, [&] (uint16_t value) { return setup.connection->sendControl (uint8_t (i % 22), value); },
             uint16_t (i));
 
-        if (latency >= 0)
-            isolated.push_back (latency);
+        const auto sinceKeepAlive = toMilliseconds (queued - setup.lastKeepAlive.load());
+        slowAfterKeepAlive += latency > 2.0 && sinceKeepAlive > -0.2 && sinceKeepAlive < 5.0 ? 1 : 0;
 
-        if (latency > 2.0)
-        {
-            const auto sinceKeepAlive = toMilliseconds (queued - setup.lastKeepAlive.load());
-            ++slow;
-            slowAfterKeepAlive += sinceKeepAlive > -0.2 && sinceKeepAlive < 5.0 ? 1 : 0;
-        }
-
-        std::this_thread::sleep_for (std::chrono::microseconds (pause (random)));
-        const auto plainLatency = timeOneChange (
-            setup, [&] (uint16_t value) { return plain.sendControl (1, value); }, uint16_t (10000 + i));
-
-        if (plainLatency >= 0)
-            plainWrites.push_back (plainLatency);
-
-        std::this_thread::sleep_for (std::chrono::microseconds (pause (random)));
+        timeInto (
+            plainWrites, [&] (uint16_t value) { return plain.sendControl (1, value); }, uint16_t (10000 + i));
+        timeInto (
+            hops, [&] (uint16_t value) { return hop.sendControl (1, value); }, uint16_t (20000 + i));
     }
 
     printDistribution ("isolated change", isolated);
     printDistribution ("same, written straight to the socket", plainWrites);
-    const auto plainSlow = std::count_if (plainWrites.begin(), plainWrites.end(), [] (double ms) { return ms > 2.0; });
-    std::printf (
-        "  over 2 ms: %d of %zu changes, %d of them queued within 5 ms after a keep-alive's write, which holds\n"
-        "  them for the rest of its gathering window; %ld of %zu written straight to the socket\n",
-        slow, isolated.size(), slowAfterKeepAlive, long (plainSlow), plainWrites.size());
+    printDistribution ("same, through a bare two-thread hop", hops);
+    printTail ("isolated change", isolated);
+    printTail ("straight to the socket", plainWrites);
+    printTail ("bare two-thread hop", hops);
+    std::printf ("  isolated changes over 2 ms queued within 5 ms after a keep-alive's write: %d\n",
+                 slowAfterKeepAlive);
+
+    const auto ratio = percentile (isolated, 0.99) / std::max (percentile (hops, 0.99), 1e-9);
+    std::printf ("  isolated change p99 against the bare hop's: %.2f x (goal at most 1.5 x: %s)\n"
+                 "  main before, on this machine: isolated median 0.075 ms, p99 2.98 ms; straight to the socket p99 "
+                 "0.163 ms\n",
+                 ratio, ratio <= 1.5 ? "met" : "missed");
 }
 
 void measureBursts (LoopbackSetup& setup, int numBursts)

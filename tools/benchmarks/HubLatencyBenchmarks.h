@@ -6,7 +6,8 @@
 namespace HubLatencyBenchmarks
 {
 /** From queueing a control change to the hub having read it: isolated changes at a person's
-    pace, each beside one written straight to the socket, then bursts of 22.
+    pace, each beside one written straight to the socket from the calling thread and one handed
+    to another thread that writes it, then bursts of 22.
 */
 void measureLatency (int isolatedSamples, int bursts);
 
