@@ -28,6 +28,9 @@ void HubLinkState::beginStopping()
 
     const Poco::FastMutex::ScopedLock lock (socketLock);
     HubSocket::shutDown (socket);
+
+    if (pausingOn != nullptr)
+        pausingOn->wakeWaiters();
 }
 
 void HubLinkState::releaseSocket()
@@ -62,16 +65,25 @@ bool HubLinkState::acceptConnection (uint32_t number)
     return true;
 }
 
-void HubLinkState::abandonAttempt (std::chrono::milliseconds pause)
+void HubLinkState::abandonAttempt (std::chrono::milliseconds pause, const std::shared_ptr<HubReturnSignal>& returns,
+                                   uint64_t numConnectionsSeen)
 {
     // Given up: the system must not go on trying to connect it during the pause.
     {
         const Poco::FastMutex::ScopedLock lock (socketLock);
         HubSocket::shutDown (socket);
+        pausingOn = returns;
     }
 
-    if (!stopping)
+    ++numFailedAttempts;
+
+    if (returns != nullptr)
+        returns->waitForReturn (pause, numConnectionsSeen, [this] { return stopping.load(); });
+    else if (!stopping)
         wakeEvent.tryWait (static_cast<long> (pause.count()));
+
+    const Poco::FastMutex::ScopedLock lock (socketLock);
+    pausingOn.reset();
 }
 
 //==============================================================================
@@ -125,4 +137,10 @@ void HubLinkState::endConnection()
     }
 
     handleConnectionError (current);
+}
+
+int HubLinkState::getNumBytesUnsent()
+{
+    const Poco::FastMutex::ScopedLock lock (socketLock);
+    return connected ? HubSocket::getNumBytesUnsent (socket) : 0;
 }

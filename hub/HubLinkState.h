@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hub/HubReturnSignal.h"
 #include "hub/PvnCommunicationMessageHandler.h"
 #include "hub/WakeSignal.h"
 
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 
 /** What the communicator's two threads and its owner share about the link to the hub: the
@@ -51,8 +53,18 @@ public:
     /** The attempt connected: marks the link connected and wakes the receive thread; false when
         the attempt is no longer current or the link is stopping. */
     bool acceptConnection (uint32_t number);
-    /** After a failed attempt: shuts its socket down and, unless stopping, pauses; stop() ends the pause. */
-    void abandonAttempt (std::chrono::milliseconds pause);
+    /** After a failed attempt: shuts its socket down and, unless stopping, pauses; stop() ends
+        the pause, and so does another link's connection to the same hub, made since the signal
+        counted numConnectionsSeen, when the signal is given. */
+    void abandonAttempt (std::chrono::milliseconds pause, const std::shared_ptr<HubReturnSignal>& returns,
+                         uint64_t numConnectionsSeen);
+
+    /** Any thread: bytes written to the current connection that have not left for the hub yet;
+        0 while not connected. */
+    int getNumBytesUnsent();
+
+    /** Any thread: connection attempts that failed so far. */
+    uint32_t getNumFailedAttempts() const noexcept { return numFailedAttempts; }
     /** Sleeps until woken or until the time-out. */
     void waitForWork (std::chrono::microseconds timeout) noexcept { sendSignal.waitFor (timeout); }
 
@@ -96,12 +108,14 @@ private:
     WakeSignal sendSignal;
 
     Poco::FastMutex socketLock;
-    Poco::Net::StreamSocket socket; // the current attempt or connection, guarded by socketLock
-    uint32_t connectionNumber = 0;  // guarded by socketLock
+    Poco::Net::StreamSocket socket;             // the current attempt or connection, guarded by socketLock
+    uint32_t connectionNumber = 0;              // guarded by socketLock
+    std::shared_ptr<HubReturnSignal> pausingOn; // guarded by socketLock: the pause under way
 
     std::atomic<bool> registered { false };
     std::atomic<bool> connected { false };
     std::atomic<bool> stopping { true };
+    std::atomic<uint32_t> numFailedAttempts { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HubLinkState)
 };

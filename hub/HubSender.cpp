@@ -119,9 +119,15 @@ void HubSender::sendPass()
 
 void HubSender::connect()
 {
+    // Known once the address is: an address that cannot be used pauses on its own.
+    std::shared_ptr<HubReturnSignal> returns;
+    uint64_t numConnectionsSeen = 0;
+
     try
     {
         const auto hubAddress = address.getSocketAddress();
+        returns = findReturnSignal (hubAddress.toString());
+        numConnectionsSeen = returns->getNumConnections();
         auto attempt = HubSocket::create (timings);
         uint32_t number = 0;
 
@@ -140,12 +146,24 @@ void HubSender::connect()
             return;
 
         sendConnection = { attempt, number };
+        returns->announceConnection();
         writeRegistration();
     }
     catch (const Poco::Exception&)
     {
-        link.abandonAttempt (timings.pauseAfterFailedAttempt);
+        link.abandonAttempt (timings.pauseAfterFailedAttempt, returns, numConnectionsSeen);
     }
+}
+
+std::shared_ptr<HubReturnSignal> HubSender::findReturnSignal (const std::string& hubAddress)
+{
+    if (returnSignal == nullptr || hubAddress != returnSignalAddress)
+    {
+        returnSignal = HubReturnSignal::forHub (hubAddress);
+        returnSignalAddress = hubAddress;
+    }
+
+    return returnSignal;
 }
 
 // "PLUG" and "PING" are written at once, ahead of the queue: neither waits for a gathering

@@ -51,6 +51,7 @@ private:
     void sendLoop();
     void sendPass();
     void connect();
+    std::shared_ptr<HubReturnSignal> findReturnSignal (const std::string& hubAddress);
     void writeRegistration();
     void writeKeepAlive();
     void flush();
@@ -73,6 +74,8 @@ private:
 
     // Send thread only. The times are monotonic, so that setting the system clock changes no pace.
     HubLinkState::Connection sendConnection;
+    std::shared_ptr<HubReturnSignal> returnSignal; // shared with the other links to the same hub
+    std::string returnSignalAddress;
     Poco::Clock lastRegistrationTime;
     Poco::Clock lastKeepAliveTime;
     Poco::Clock lastFlushTime;

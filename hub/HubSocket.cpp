@@ -2,8 +2,10 @@
 
 #include <Poco/Net/NetException.h>
 
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 
 namespace
 {
@@ -62,6 +64,17 @@ size_t sendAll (Poco::Net::StreamSocket& socket, const uint8_t* data, size_t siz
     }
 
     return sent;
+}
+
+int getNumBytesUnsent (const Poco::Net::StreamSocket& socket) noexcept
+{
+#ifdef SIOCOUTQNSD
+    int unsent = 0;
+
+    if (ioctl (socket.impl()->sockfd(), SIOCOUTQNSD, &unsent) == 0)
+        return unsent;
+#endif
+    return 0;
 }
 
 void shutDown (Poco::Net::StreamSocket& socket) noexcept

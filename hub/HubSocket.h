@@ -36,6 +36,10 @@ void connect (Poco::Net::StreamSocket& socket, const Poco::Net::SocketAddress& a
     the socket's Poco exceptions. A peer that went away raises no SIGPIPE. */
 size_t sendAll (Poco::Net::StreamSocket& socket, const uint8_t* data, size_t size);
 
+/** Bytes written to the socket that have not yet been sent: the peer's window is closed, or the
+    system is about to send them. 0 when it cannot tell. */
+int getNumBytesUnsent (const Poco::Net::StreamSocket& socket) noexcept;
+
 /** Shuts the connection down, which ends a read or write blocked in another thread; a socket
     that is not connected, or down already, is left as it is. */
 void shutDown (Poco::Net::StreamSocket& socket) noexcept;

@@ -83,6 +83,12 @@ public:
     uint32_t getNumControlsRefused() const noexcept { return sender.getNumControlsRefused(); }
     uint32_t getNumFullSetsWritten() const noexcept { return sender.getNumFullSetsWritten(); }
 
+    /** Any thread: bytes written to the hub that have not left yet, as when it stops reading. */
+    int getNumBytesUnsent() { return link.getNumBytesUnsent(); }
+
+    /** Any thread: connection attempts that failed so far. */
+    uint32_t getNumFailedAttempts() const noexcept { return link.getNumFailedAttempts(); }
+
     bool isRegistered() const noexcept { return link.isRegistered(); }
     bool isConnected() const noexcept { return link.isConnected(); }
 

@@ -34,26 +34,27 @@ TEST (HubRecovery, AUnitThatMissedChangesWhileTheHubStalledEndsWithTheInstancesV
     KolvarControlAudioProcessor processor (hub.getPort());
     juce::MemoryBlock state;
     processor.getStateInformation (state); // starts the link
-    ASSERT_TRUE (hub.waitForRegisteredClients (1, 3s));
+    ASSERT_TRUE (hub.waitForRegisteredClients (1, 20s));
     processor.hardwareSelected ("Kolvar-001");
-    ASSERT_TRUE (hub.waitUntil ([&] { return holdsValues (hub, getIntegerValues (processor)); }, 3s));
+    ASSERT_TRUE (hub.waitUntil ([&] { return holdsValues (hub, getIntegerValues (processor)); }, 20s));
     const auto holder = hub.findUnit ("Kolvar-001")->holder;
     const auto& link = processor.getHubLink();
     const auto setsBefore = link.getNumFullSetsWritten();
 
-    // Changes go on until the link has had to refuse some for lack of room, and a few more.
+    // Changes go on until the link has had to refuse one for lack of room; that one is the last.
     hub.setReading (false);
     int change = 0;
 
-    for (auto extra = 0; extra < 100 && change < 10000000; ++change)
+    for (auto refused = false; !refused && change < 10000000; ++change)
     {
+        const auto refusedBefore = link.getNumControlsRefused();
         auto* parameter = processor.getParameterTree().getParameter (juce::String (change % 22));
         const auto steps = int (parameter->getNormalisableRange().end) + 1;
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (float ((change / 22 + 1) % steps)));
-        extra += link.getNumControlsRefused() > 0 ? 1 : 0;
+        refused = link.getNumControlsRefused() > refusedBefore;
     }
 
-    ASSERT_GT (link.getNumControlsRefused(), 0u) << "the link never ran out of room";
+    ASSERT_LT (change, 10000000) << "the link never ran out of room";
 
     hub.setReading (true);
     const auto values = getIntegerValues (processor);

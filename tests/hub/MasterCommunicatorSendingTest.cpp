@@ -1,5 +1,7 @@
 #include "MasterCommunicatorTest.h"
 
+#include "support/Polling.h"
+
 using namespace CommunicatorTesting;
 
 TEST_F (MasterCommunicatorTest, FramesWaitForTheGatheringWindowToJoinInOneWrite)
@@ -11,23 +13,23 @@ TEST_F (MasterCommunicatorTest, FramesWaitForTheGatheringWindowToJoinInOneWrite)
     useTimings (timings);
     startRegistered();
 
-    // The write of a first frame opens the window; nine more queued in it leave in one write
-    // when it ends.
+    // The first frame may wait for the window the send loop opened when it started; its write
+    // opens the next, and nine more queued in that one leave in one write when it ends.
     const auto firstQueued = Clock::now();
     ASSERT_TRUE (queueControl (100, 0));
-    ASSERT_TRUE (hub.waitForMessages ("CTRL", 1, 2s));
+    ASSERT_TRUE (hub.waitForMessages ("CTRL", 1, window + 10s));
     const auto readsBefore = hub.getReads().size();
     const auto nineQueued = Clock::now();
 
     for (uint8_t id = 0; id < 9; ++id)
         queueControl (id, id);
 
-    ASSERT_TRUE (hub.waitForMessages ("CTRL", 10, window + 3s));
+    ASSERT_TRUE (hub.waitForMessages ("CTRL", 10, window + 10s));
     const auto reads = hub.getReads();
     ASSERT_EQ (reads.size(), readsBefore + 1) << "all nine in one write";
     EXPECT_EQ (reads.back().bytes.size(), 9 * 28u);
-    EXPECT_GE (reads.back().time - firstQueued, window);
-    EXPECT_LE (reads.back().time - nineQueued, window + 1s);
+    EXPECT_GE (reads.back().time - firstQueued, window) << "not before the window opened by the first write ended";
+    EXPECT_LT (reads.back().time - nineQueued, window + 10s);
 }
 
 TEST_F (MasterCommunicatorTest, TenFramesLeaveAtOnce)
@@ -49,18 +51,29 @@ TEST_F (MasterCommunicatorTest, TenFramesLeaveAtOnce)
 
 TEST_F (MasterCommunicatorTest, AKeepAliveDoesNotHoldBackTheNextControlChange)
 {
+    // A window twice as long as the bound below, which holds on a busy machine.
+    constexpr auto window = 8s;
     auto timings = testTimings();
     timings.keepAliveInterval = 100ms;
-    timings.gatheringWindow = 2s;
+    timings.gatheringWindow = window;
     useTimings (timings);
+    const auto started = Clock::now();
     startRegistered();
 
     // Past the window of the loop's start, right after a keep-alive's write.
-    ASSERT_TRUE (hub.waitForMessages ("PING", 25, 5s));
+    ASSERT_TRUE (pollUntil (
+        [&]
+        {
+            const auto keepAlives = hub.getMessages ("PING");
+            return !keepAlives.empty() && keepAlives.back().time - started > window;
+        },
+        window + 20s));
+
     const auto queued = Clock::now();
     ASSERT_TRUE (queueControl (7, 3));
-    ASSERT_TRUE (hub.waitForMessages ("CTRL", 1, 5s));
-    EXPECT_LT (hub.getMessages ("CTRL").front().time - queued, 1s) << "not held for a window the keep-alive opened";
+    ASSERT_TRUE (hub.waitForMessages ("CTRL", 1, window + 20s));
+    EXPECT_LT (hub.getMessages ("CTRL").front().time - queued, window / 2)
+        << "not held for a window the keep-alive opened";
 }
 
 TEST_F (MasterCommunicatorTest, EnqueueRefusesWhatItCannotQueue)

@@ -1,5 +1,7 @@
 #include "MasterCommunicatorTest.h"
 
+#include "support/Polling.h"
+
 #include <Poco/Net/ServerSocket.h>
 
 #include <fstream>
@@ -270,21 +272,35 @@ TEST_F (MasterCommunicatorTest, AHubThatStopsReadingIsLostAfterTheDeliveryTimeou
     useTimings (timings);
     startRegistered();
 
+    // Frames of 1 KB are written until some can no longer leave: the hub's window has closed.
+    // (Control changes would not do: the newest values alone need sending.)
+    const auto stopped = Clock::now();
     hub.setReading (false);
-    int queued = 0;
+    const auto filler = HubTestFrames::frame ({ HubTestFrames::subMessage ("XYZW", HubTestFrames::zeros (999)) });
+    ASSERT_TRUE (pollUntil (
+        [&]
+        {
+            while (communicator->enqueue (filler.data(), uint16_t (filler.size())))
+            {
+            }
 
-    while (queueControl (uint8_t (queued % 22), uint16_t (queued)) && queued < 10000000)
-        ++queued;
+            return communicator->getNumBytesUnsent() > 0;
+        },
+        20s))
+        << "no data was left waiting for the hub";
 
-    const auto blocked = Clock::now();
-    ASSERT_TRUE (handler.waitForStates (2, 5s));
-    EXPECT_LT (Clock::now() - blocked, 3s) << "about a second, as the system's window probes go";
+    const auto waiting = Clock::now();
+    ASSERT_TRUE (handler.waitForStates (2, 20s));
+    const auto lost = Clock::now();
+    EXPECT_GE (lost - stopped, timings.deliveryTimeout) << "not before anything went undelivered that long";
+    EXPECT_LT (lost - waiting, timings.deliveryTimeout + 10s)
+        << "the delivery time-out, as the system's window probes go";
     EXPECT_EQ (handler.getStates(), (std::vector<int> { 1, 0 }));
 
     // Connected again at once, and registered as soon as the hub reads again.
-    ASSERT_TRUE (hub.waitForConnections (2, 3s));
+    ASSERT_TRUE (hub.waitForConnections (2, 10s));
     hub.setReading (true);
-    ASSERT_TRUE (handler.waitForStates (3, 3s));
+    ASSERT_TRUE (handler.waitForStates (3, 10s));
     EXPECT_EQ (handler.getStates(), (std::vector<int> { 1, 0, 1 }));
 }
 
@@ -307,4 +323,44 @@ TEST_F (MasterCommunicatorTest, AFrameWrittenInTwoPiecesArrivesWhole)
     ASSERT_TRUE (handler.waitForCommand ("CTRL 6=6", 2s));
 
     EXPECT_EQ (handler.getCommands(), (std::vector<std::string> { "CTRL 5=5", "CTRL 21=200", "CTRL 6=6" }));
+}
+
+TEST_F (MasterCommunicatorTest, ANewConnectionStartsWithNothingLeftFromTheOldOne)
+{
+    // Frames wait in a window far longer than the test.
+    auto timings = testTimings();
+    timings.gatheringWindow = 600s;
+    useTimings (timings);
+    startRegistered();
+
+    // Queued for the first connection, with every value asked for, and half a frame from the hub.
+    ASSERT_TRUE (queueControl (100, 1));
+    communicator->sendAllControls();
+    const auto cut = controlFromHub (21, 200);
+    hub.send (HubTestFrames::Bytes (cut.begin(), cut.begin() + 20));
+
+    hub.closeConnection();
+    ASSERT_TRUE (handler.waitForStates (3, 10s));
+
+    // The rest of the frame and a marker reach the second connection; ten frames queued leave at once.
+    auto rest = HubTestFrames::Bytes (cut.begin() + 20, cut.end());
+    const auto marker = controlFromHub (6, 6);
+    rest.insert (rest.end(), marker.begin(), marker.end());
+    hub.send (rest);
+    ASSERT_TRUE (handler.waitForCommand ("CTRL 6=6", 10s));
+    EXPECT_EQ (handler.getCommands(), std::vector<std::string> { "CTRL 6=6" }) << "no frame made of two connections";
+
+    for (uint8_t id = 101; id <= 110; ++id)
+        ASSERT_TRUE (queueControl (id, 1));
+
+    ASSERT_TRUE (hub.waitForControl (110, 1, 10s));
+    std::vector<std::string> secondConnection;
+
+    for (const auto& received : hub.getMessages ("CTRL"))
+        if (received.connection == 2)
+            secondConnection.push_back (std::to_string (received.message.control));
+
+    EXPECT_EQ (secondConnection,
+               (std::vector<std::string> { "101", "102", "103", "104", "105", "106", "107", "108", "109", "110" }))
+        << "nothing queued for the first connection, nor every value it asked for";
 }

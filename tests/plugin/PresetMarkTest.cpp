@@ -1,25 +1,31 @@
-// The preset-modified mark after a save: it compares against the values just saved, not against
-// the preset that was loaded before.
+// The preset-modified mark after a save, which compares against the values just saved, not against
+// the preset that was loaded before, and after a restore, which compares against the preset the
+// restored session names.
 
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "plugin/PresetFolder.h"
 #include "support/FreePort.h"
+#include "support/HostStateBlob.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+namespace
+{
+void setThreshold (KolvarControlAudioProcessor& processor, float value)
+{
+    auto* threshold = processor.getParameterTree().getParameter ("21");
+    threshold->setValueNotifyingHost (threshold->convertTo0to1 (value));
+}
+} // namespace
+
 TEST (PresetMark, AfterASaveTheMarkComparesAgainstTheSavedValues)
 {
     KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
     processor.setStateInformation (nullptr, 0); // "-Init-" current, the threshold at 127
-    auto* threshold = processor.getParameterTree().getParameter ("21");
-    const auto setThreshold = [threshold] (float value)
-    {
-        threshold->setValueNotifyingHost (threshold->convertTo0to1 (value));
-    };
 
-    setThreshold (10.0f);
+    setThreshold (processor, 10.0f);
     ASSERT_TRUE (processor.isPresetModified());
 
     ASSERT_TRUE (processor.getPresetHandler().savePreset (getPresetFolder().getChildFile ("Saved Mark.pvf")));
@@ -28,7 +34,7 @@ TEST (PresetMark, AfterASaveTheMarkComparesAgainstTheSavedValues)
 
     for (const auto& [value, modified] : { std::pair { 127.0f, true }, { 10.0f, false }, { 11.0f, true } })
     {
-        setThreshold (value);
+        setThreshold (processor, value);
         EXPECT_EQ (processor.isPresetModified(), modified) << "threshold " << value;
     }
 
@@ -37,4 +43,25 @@ TEST (PresetMark, AfterASaveTheMarkComparesAgainstTheSavedValues)
     processor.getStateInformation (state);
     const auto flagPosition = state.getSize() - std::strlen ("Saved Mark") - 2;
     EXPECT_EQ (static_cast<const char*> (state.getData())[flagPosition], 1);
+}
+
+TEST (PresetMark, AfterARestoreTheMarkComparesAgainstThePresetTheSessionNames)
+{
+    // A session saved right after its preset was: it names the preset, unmodified.
+    KolvarControlAudioProcessor saver (findUnusedLoopbackPort());
+    saver.setStateInformation (nullptr, 0);
+    setThreshold (saver, 40.0f);
+    ASSERT_TRUE (saver.getPresetHandler().savePreset (getPresetFolder().getChildFile ("Restored Mark.pvf")));
+    const auto session = saveHostState (saver);
+
+    KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
+    processor.setStateInformation (session.getData(), (int) session.getSize());
+    EXPECT_FALSE (processor.isPresetModified());
+    EXPECT_EQ (processor.getCurrentPresetName(), "Restored Mark");
+
+    for (const auto& [value, modified] : { std::pair { 41.0f, true }, { 40.0f, false }, { 127.0f, true } })
+    {
+        setThreshold (processor, value);
+        EXPECT_EQ (processor.isPresetModified(), modified) << "threshold " << value;
+    }
 }

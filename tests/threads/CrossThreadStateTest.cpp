@@ -53,20 +53,20 @@ TEST (CrossThreadState, PresetsSavedWhileTheHostRestoresSessionsNamingThem)
 }
 
 // What fails here is a crash or a ThreadSanitizer report: a posted call that reached an instance
-// being destroyed.
+// destroyed on another thread. The standalone app's instance posts the start of its first session.
+// The message thread waits while the instance goes: the parameter tree's own timer, which the
+// framework runs on the message thread, must not be running while its tree is destroyed.
 TEST (CrossThreadState, PostedCallsMeetAnInstanceDestroyedOnAnotherThread)
 {
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+
     for (int round = 0; round < 50; ++round)
     {
         auto processor = std::make_unique<KolvarControlAudioProcessor> (findUnusedLoopbackPort());
-
-        // Each preset load posts a call that ends the load on the message thread.
-        for (int i = 0; i < 20; ++i)
-            processor->getPresetHandler().loadPreset ("-Init-");
-
         std::thread host ([&processor] { processor.reset(); });
-        EXPECT_TRUE (pumpPendingMessages());
         host.join();
         EXPECT_TRUE (pumpPendingMessages());
     }
+
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
 }
