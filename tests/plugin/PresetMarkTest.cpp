@@ -3,7 +3,7 @@
 
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "plugin/PresetFolder.h"
-#include "support/FreePort.h"
+#include "support/ReservedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@
 
 TEST (PresetMark, AfterASaveTheMarkComparesAgainstTheSavedValues)
 {
-    KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
+    const ReservedPort noHub;
+    KolvarControlAudioProcessor processor (noHub.getPort());
     processor.setStateInformation (nullptr, 0); // "-Init-" current, the threshold at 127
     auto* threshold = processor.getParameterTree().getParameter ("21");
     const auto setThreshold = [threshold] (float value)

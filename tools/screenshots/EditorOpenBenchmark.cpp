@@ -13,8 +13,8 @@
 #include "editor/EditorSize.h"
 #include "editor/KolvarControlAudioProcessorEditor.h"
 #include "plugin/KolvarControlAudioProcessor.h"
-#include "support/FreePort.h"
 #include "support/MessagePump.h"
+#include "support/ReservedPort.h"
 #include "support/TemporaryHome.h"
 
 #include <algorithm>
@@ -114,7 +114,8 @@ void measure (const juce::String& resolution, const juce::String& mode)
     if (mode == hostWarmed)
         setUpLikeAHost();
 
-    KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
+    const ReservedPort noHub;
+    KolvarControlAudioProcessor processor (noHub.getPort());
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 
     const auto before = residentMiB();
