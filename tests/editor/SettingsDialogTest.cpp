@@ -302,14 +302,16 @@ TEST_F (SettingsDialogTest, AStoredPortIsSaidAndKeptUntilAnotherAddressIsSaved)
 
     chooseSize (200);
     click ("Save");
-    EXPECT_EQ (reports.back().second, (Changes { { "WindowResolution", "200%" } }));
+    ASSERT_EQ (reports.size(), 1u);
+    EXPECT_EQ (reports[0].second, (Changes { { "WindowResolution", "200%" } }));
     EXPECT_EQ (stored ("MasterIpAddress"), "10.0.0.7:4000");
 
     // Another address replaces the address and its port.
     show();
     type ("10.0.0.8");
     click ("Save");
-    EXPECT_EQ (reports.back().second, (Changes { { "HubLocation", "Remote" }, { "MasterIpAddress", "10.0.0.8" } }));
+    ASSERT_EQ (reports.size(), 2u);
+    EXPECT_EQ (reports[1].second, (Changes { { "HubLocation", "Remote" }, { "MasterIpAddress", "10.0.0.8" } }));
     EXPECT_EQ (stored ("MasterIpAddress"), "10.0.0.8");
     show();
     EXPECT_FALSE (shown->isVisible());
