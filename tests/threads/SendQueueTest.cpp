@@ -187,11 +187,12 @@ TEST (SendQueue, WakeSignalEndsOneWaitPerNotificationAndOtherwiseTimesOut)
             woke = Clock::now();
         });
 
-    ASSERT_TRUE (waitUntilAsleep (sleeperId, 10s)) << "the sleeper never went to sleep";
+    const auto asleep = waitUntilAsleep (sleeperId, 10s);
     const auto notified = Clock::now();
     wake.notify();
     sleeper.join();
 
+    ASSERT_TRUE (asleep) << "the sleeper never went to sleep";
     EXPECT_GE (woke, notified);
     EXPECT_LT (woke - notified, 10s);
 }
