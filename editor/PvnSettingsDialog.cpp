@@ -1,6 +1,7 @@
 #include "editor/PvnSettingsDialog.h"
 
 #include "editor/EditorSize.h"
+#include "hub/HubAddress.h"
 #include "plugin/AppSettings.h"
 
 namespace
@@ -12,6 +13,12 @@ constexpr const char* localHub = "Local";
 constexpr const char* remoteHub = "Remote";
 constexpr int remoteIndex = 1;
 } // namespace
+
+juce::String PvnSettingsDialog::describeStoredHubPort (const juce::String& stored, int port)
+{
+    return "The stored hub address \"" + stored + "\" names port " + juce::String (port) +
+           ", which this page cannot show: it is kept until you save another hub location or address.";
+}
 
 PvnSettingsDialog::PvnSettingsDialog (juce::LookAndFeel* lookAndFeelToUse)
     : hubLocationBox (0, lookAndFeelToUse),
@@ -109,14 +116,21 @@ void PvnSettingsDialog::reloadSettings()
     hubLocationBox.setSelectedItemIndex (storedHubLocation == remoteHub ? remoteIndex : 0, juce::sendNotificationAsync);
 
     // The field shows the address the link uses, which is the default when the stored one is not
-    // an address; a Save then writes that address over the stored one.
-    ipAddressField.setText (readHubAddress(), true);
+    // an address; a Save then writes that address over the stored one. A port stored with the
+    // address has no place in the field: it is kept until another address is saved.
+    const auto used = readHubAddress();
+    const auto parts = HubAddress::split (used.toStdString());
+    ipAddressField.setText (parts ? juce::String (parts->address) : used, true);
     storedIpAddress = ipAddressField.getText();
 
     if (const auto unusable = getUnusableHubAddress(); unusable.isNotEmpty())
     {
         storedIpAddress = unusable;
         showNotice (describeUnusableHubAddress (unusable));
+    }
+    else if (parts && parts->port != 0)
+    {
+        showNotice (describeStoredHubPort (used, parts->port));
     }
 
     storedResolution = settings->getValue (AppSettingsKeys::windowResolution, AppSettingsKeys::defaultWindowResolution);

@@ -30,6 +30,9 @@ public:
 
     juce::String getIpAddressText() const { return ipAddressField.getText(); }
 
+    /** The notice shown while the stored hub address names a port, which the field cannot show. */
+    static juce::String describeStoredHubPort (const juce::String& stored, int port);
+
     void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -56,7 +59,7 @@ private:
     juce::Label ipErrorLabel;
     juce::Label uiSizeLabel;
     juce::Label versionLabel;
-    juce::Label noticeLabel; // a failed save, or a stored hub address that is not used
+    juce::Label noticeLabel; // a failed save, or a stored hub address that is not used or has a port
     PvnDropDownBox hubLocationBox;
     PvnDropDownBox uiSizeBox;
     juce::String storedHubLocation;

@@ -3,30 +3,58 @@
 #include <Poco/Net/IPAddress.h>
 #include <Poco/Net/NetException.h>
 
-HubAddress::HubAddress (int portToUse)
-    : port (portToUse)
+#include <algorithm>
+#include <cctype>
+
+HubAddress::HubAddress (int portWhenNoneNamed)
+    : defaultPort (portWhenNoneNamed)
 {
 }
 
-void HubAddress::set (const std::string& ipv4Address)
+void HubAddress::set (const std::string& addressText)
 {
     const Poco::FastMutex::ScopedLock scopedLock (lock);
-    address = ipv4Address;
+    text = addressText;
 }
 
 Poco::Net::SocketAddress HubAddress::getSocketAddress()
 {
-    std::string text;
+    std::string copy;
     {
         const Poco::FastMutex::ScopedLock scopedLock (lock);
-        text = address;
+        copy = text;
     }
 
     // Only a numeric IPv4 address is accepted: a host name would stall the thread in a lookup.
+    const auto parts = split (copy);
     Poco::Net::IPAddress ip;
 
-    if (!Poco::Net::IPAddress::tryParse (text, ip) || ip.family() != Poco::Net::IPAddress::IPv4)
-        throw Poco::Net::InvalidAddressException (text);
+    if (!parts || !Poco::Net::IPAddress::tryParse (parts->address, ip) || ip.family() != Poco::Net::IPAddress::IPv4)
+        throw Poco::Net::InvalidAddressException (copy);
 
-    return { ip, static_cast<Poco::UInt16> (port) };
+    return { ip, static_cast<Poco::UInt16> (parts->port != 0 ? parts->port : defaultPort) };
+}
+
+std::optional<HubAddress::Parts> HubAddress::split (const std::string& addressText)
+{
+    const auto colon = addressText.find (':');
+
+    if (colon == std::string::npos)
+        return Parts { addressText, 0 };
+
+    const auto digits = addressText.substr (colon + 1);
+    const auto isDigit = [] (char c)
+    {
+        return std::isdigit ((unsigned char) c) != 0;
+    };
+
+    if (digits.empty() || digits.size() > 5 || !std::all_of (digits.begin(), digits.end(), isDigit))
+        return std::nullopt;
+
+    const auto port = std::stoi (digits);
+
+    if (port < 1 || port > 65535)
+        return std::nullopt;
+
+    return Parts { addressText.substr (0, colon), port };
 }

@@ -1,6 +1,7 @@
 #include "plugin/AppSettings.h"
 
 #include "editor/RegexGroups.h"
+#include "hub/HubAddress.h"
 
 juce::PropertiesFile::Options getAppSettingsOptions()
 {
@@ -78,6 +79,12 @@ bool isIpv4Address (const juce::String& text)
     return !getRegexGroups (text, R"(^((25[0-5]|(2[0-4]|1\d|[1-9]|)\d)\.?\b){4}$)").isEmpty();
 }
 
+bool isHubAddress (const juce::String& text)
+{
+    const auto parts = HubAddress::split (text.toStdString());
+    return parts.has_value() && isIpv4Address (parts->address);
+}
+
 juce::String describeUnusableHubAddress (const juce::String& stored)
 {
     return "The stored hub address \"" + stored + "\" is not an IPv4 address: connecting to " +
@@ -87,7 +94,7 @@ juce::String describeUnusableHubAddress (const juce::String& stored)
 juce::String getUnusableHubAddress()
 {
     const auto stored = getAppSettings().getUserSettings()->getValue (AppSettingsKeys::masterIpAddress);
-    return stored.trim().isEmpty() || isIpv4Address (stored.trim()) ? juce::String() : stored;
+    return stored.trim().isEmpty() || isHubAddress (stored.trim()) ? juce::String() : stored;
 }
 
 juce::String readHubAddress()

@@ -32,13 +32,17 @@ bool saveAppSettings();
 /** True for four dot-separated decimal numbers of 0 to 255, without leading zeros. */
 bool isIpv4Address (const juce::String& text);
 
+/** True for an IPv4 address (isIpv4Address), alone or followed by ":" and a port of 1 to 65535
+    for a hub that does not listen on the hub's own port. */
+bool isHubAddress (const juce::String& text);
+
 /** Any thread. The hub address to connect to: the stored "MasterIpAddress" without surrounding
-    white space when that is an IPv4 address, else the default. A stored value that cannot be
+    white space when that is a hub address (isHubAddress), else the default. A stored value that cannot be
     used is logged once per process through juce::Logger, with the file and the address used; the
     settings dialog shows it too. */
 juce::String readHubAddress();
 
-/** Any thread. The stored "MasterIpAddress" when it is set but not an IPv4 address; else empty. */
+/** Any thread. The stored "MasterIpAddress" when it is set but not a hub address; else empty. */
 juce::String getUnusableHubAddress();
 
 /** The message that tells the user an unusable stored hub address is not used. */

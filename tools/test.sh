@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs, builds, and runs every test with CTest under a virtual X display, then the sanitizer
-# runs (tools/asan, tools/tsan). Prints how long each stage took, then one line: "N passed, N failed", where
-# every CTest test counts once and so does each sanitizer run (and a failed setup or build).
+# runs (tools/asan, tools/tsan). Prints how long each stage took, then one line:
+# "N passed, N skipped, N failed", where every CTest test counts once and so does each sanitizer run
+# (and a failed setup or build). A test skips itself when this machine lacks what it needs; CTest
+# lists it as skipped, and it counts neither as passed nor as failed.
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 log="$root/build/ctest-output.log"
 times=()
 passed=0
+skipped=0
 failed=0
 
 # Runs one stage, noting how long it took; returns the stage's status.
@@ -41,10 +44,11 @@ run_ctest()
         tee "$log"
 }
 
-# Adds CTest's own counts; a run without its summary line counts as one failure.
+# Adds CTest's own counts; a run without its summary line counts as one failure. CTest counts a
+# skipped test among those that passed, and lists it under "did not run" with "(Skipped)".
 count_ctest()
 {
-    local summary total failures
+    local summary total failures skips
     summary="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" 2>/dev/null | tail -1)"
 
     if [ -z "$summary" ]; then
@@ -55,7 +59,9 @@ count_ctest()
 
     total="$(sed -E 's/.* out of ([0-9]+).*/\1/' <<< "$summary")"
     failures="$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<< "$summary")"
-    passed=$((passed + total - failures))
+    skips="$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log")"
+    passed=$((passed + total - failures - skips))
+    skipped=$((skipped + skips))
     failed=$((failed + failures))
 }
 
@@ -71,5 +77,5 @@ fi
 echo "test: time of each stage"
 printf '%s\n' "${times[@]}"
 printf '  %-16s %5d s\n' "all" "$SECONDS"
-echo "$passed passed, $failed failed"
+echo "$passed passed, $skipped skipped, $failed failed"
 [ "$failed" -eq 0 ]

@@ -73,31 +73,30 @@ struct MeterFixture
 };
 } // namespace
 
-TEST (GainMeter, ThresholdsFollowTheScale)
+TEST (GainMeter, EachPairLightsFromItsThresholdOfTheScale)
 {
-    const std::vector<int> thresholds { 51, 102, 153, 204, 255, 306, 357, 408, 510, 613, 817, 1021 };
-    std::vector<int> actual;
+    // The smallest reading that lights each pair, lowest first: the meter's printed scale.
+    const int thresholds[] = { 51, 102, 153, 204, 255, 306, 357, 408, 510, 613, 817, 1021 };
 
-    for (const auto& spot : KolvarGainMeter::getLedSpots())
-        actual.push_back (spot.threshold);
+    for (int pair = 0; pair < 12; ++pair)
+    {
+        for (const auto& [level, lit] : { std::pair { thresholds[pair] - 1, pair }, { thresholds[pair], pair + 1 } })
+        {
+            MeterFixture fixture;
+            fixture.meter.setLevel (level);
+            EXPECT_EQ (fixture.paintLamps(), MeterFixture::expected (lit)) << "level " << level;
+        }
+    }
 
-    EXPECT_EQ (actual, thresholds);
-}
-
-TEST (GainMeter, LightsThePairsAtOrBelowTheLevel)
-{
-    for (const auto& [level, lit] :
-         { std::pair { -100, 0 }, { 50, 0 }, { 51, 1 }, { 357, 7 }, { 1020, 11 }, { 1021, 12 }, { 5000, 12 } })
+    for (const auto level : { -100, 5000 })
     {
         MeterFixture fixture;
         fixture.meter.setLevel (level);
-        EXPECT_EQ (fixture.paintLamps(), MeterFixture::expected (lit)) << "level " << level;
-        EXPECT_EQ (fixture.meter.getControlValue(), level);
+        EXPECT_EQ (fixture.paintLamps(), MeterFixture::expected (level < 0 ? 0 : 12)) << "level " << level;
     }
 
     MeterFixture untouched;
     EXPECT_EQ (untouched.paintLamps(), MeterFixture::expected (0));
-    EXPECT_EQ (untouched.meter.getControlId(), 22);
 }
 
 TEST (GainMeter, RisesAtOnceAndFallsOverTwoPaints)

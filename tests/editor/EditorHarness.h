@@ -4,7 +4,7 @@
 #include "controls/PvnDropDownBox.h"
 #include "editor/KolvarControlAudioProcessorEditor.h"
 #include "plugin/KolvarControlAudioProcessor.h"
-#include "support/FreePort.h"
+#include "support/ReservedPort.h"
 
 #include <map>
 #include <memory>
@@ -58,7 +58,8 @@ public:
     /** The overlay's text while it is shown, empty while hidden. */
     juce::String shownStatus();
 
-    KolvarControlAudioProcessor processor { findUnusedLoopbackPort() };
+    const ReservedPort noHub;
+    KolvarControlAudioProcessor processor { noHub.getPort() };
     RecordingChangeListener listener;
     std::unique_ptr<KolvarControlAudioProcessorEditor> editor;
 };

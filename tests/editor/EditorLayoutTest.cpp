@@ -1,4 +1,4 @@
-// The panel's layout on the design grid, the knob and switch tables, and the editor's size.
+// The panel's layout on the design grid, the knobs and switches on it, and the editor's size.
 
 #include "ComponentSearch.h"
 #include "EditorHarness.h"
@@ -132,19 +132,25 @@ TEST (EditorLayout, ThresholdScaleIsExactAtBothEndsAndAtZero)
         EXPECT_FLOAT_EQ (labels[index], value) << "entry " << index;
 }
 
-TEST (EditorLayout, KnobsShowTheFilmstripOfTheirKind)
+TEST (EditorLayout, EachKnobsStripSpansItsParametersWholeRange)
 {
+    // A knob of the wrong kind shows one picture for several values, or never turns to its last.
     EditorHarness harness;
+    const auto knobs = ComponentSearch::findAll<PvnRotarySlider> (*harness.editor, [] (const auto&) { return true; });
+    ASSERT_EQ (knobs.size(), 11u);
 
-    const std::map<int, KnobType> kinds {
-        { 11, KnobType::Small6 },      { 12, KnobType::Small6 }, { 13, KnobType::Small6 },
-        { 14, KnobType::LargeGain },   { 15, KnobType::Small4 }, { 21, KnobType::LargeFine },
-        { 18, KnobType::LargeMakeup }, { 19, KnobType::Small4 }, { 16, KnobType::Small6 },
-        { 17, KnobType::Small6 },      { 20, KnobType::Small8 },
-    };
+    for (auto* knob : knobs)
+    {
+        const auto id = juce::String (knob->getControlId());
+        const auto numValues = (int) harness.processor.getParameterTree().getParameterRange (id).end + 1;
+        const auto numFrames = knob->getFilmstrip().getNumFrames();
 
-    for (const auto& [parameter, kind] : kinds)
-        EXPECT_EQ (harness.knob (parameter).getGeometry().type, kind) << "knob " << parameter;
+        for (int value = 0; value < numValues; ++value)
+        {
+            setParameter (harness, id, (float) value);
+            ASSERT_EQ (knob->getFrameIndex(), value * numFrames / numValues) << "knob " << id << " at " << value;
+        }
+    }
 }
 
 TEST (EditorLayout, ControlsFollowTheirParameters)

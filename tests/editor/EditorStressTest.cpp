@@ -4,8 +4,8 @@
 
 #include "hub/Commands.h"
 #include "plugin/KolvarControlAudioProcessor.h"
-#include "support/FreePort.h"
 #include "support/MessagePump.h"
+#include "support/ReservedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,8 @@ void deliverSomeMessages (int count)
 
 TEST (EditorStress, NotificationsFromAnotherThreadNeverReachAClosedEditor)
 {
-    KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
+    const ReservedPort noHub;
+    KolvarControlAudioProcessor processor (noHub.getPort());
     std::atomic<bool> running { true };
 
     std::thread hubThread (

@@ -287,6 +287,36 @@ TEST_F (SettingsDialogTest, AStoredHostNameIsShownUnusedAndASaveReplacesIt)
     EXPECT_FALSE (shown->isVisible());
 }
 
+TEST_F (SettingsDialogTest, AStoredPortIsSaidAndKeptUntilAnotherAddressIsSaved)
+{
+    store ("Remote", "10.0.0.7:4000", "100%");
+    show();
+
+    // The field shows the address; the dialog says that the port is there and kept.
+    EXPECT_EQ (field().getText(), "10.0.0.7");
+    EXPECT_TRUE (saveButton().isEnabled());
+    auto* shown = ComponentSearch::findByText<juce::Label> (
+        dialog, PvnSettingsDialog::describeStoredHubPort ("10.0.0.7:4000", 4000));
+    ASSERT_NE (shown, nullptr);
+    EXPECT_TRUE (shown->isVisible());
+
+    chooseSize (200);
+    click ("Save");
+    ASSERT_EQ (reports.size(), 1u);
+    EXPECT_EQ (reports[0].second, (Changes { { "WindowResolution", "200%" } }));
+    EXPECT_EQ (stored ("MasterIpAddress"), "10.0.0.7:4000");
+
+    // Another address replaces the address and its port.
+    show();
+    type ("10.0.0.8");
+    click ("Save");
+    ASSERT_EQ (reports.size(), 2u);
+    EXPECT_EQ (reports[1].second, (Changes { { "HubLocation", "Remote" }, { "MasterIpAddress", "10.0.0.8" } }));
+    EXPECT_EQ (stored ("MasterIpAddress"), "10.0.0.8");
+    show();
+    EXPECT_FALSE (shown->isVisible());
+}
+
 TEST_F (SettingsDialogTest, ReadsWhatAnotherInstanceSavedSinceTheLastShow)
 {
     store ("Local", "127.0.0.1", "100%");

@@ -3,7 +3,7 @@
 
 #include "plugin/AppSettings.h"
 #include "plugin/KolvarControlAudioProcessor.h"
-#include "support/FreePort.h"
+#include "support/ReservedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,8 @@ TEST (WindowSizeSetting, EditorsOpenAtTheStoredSizeReadOnce)
     settings->setValue (AppSettingsKeys::windowResolution, "75%");
     ASSERT_TRUE (settings->saveIfNeeded());
 
-    KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
+    const ReservedPort noHub;
+    KolvarControlAudioProcessor processor (noHub.getPort());
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     EXPECT_EQ (editor->getWidth(), 993);
     EXPECT_EQ (editor->getHeight(), 145);

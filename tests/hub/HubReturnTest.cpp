@@ -4,22 +4,25 @@
 #include "MasterCommunicatorTest.h"
 
 #include "kolvar-hub/HubSimulator.h"
-#include "support/HubAddressSetting.h"
 #include "support/Polling.h"
+#include "support/ReservedPort.h"
 
 using namespace CommunicatorTesting;
 
 TEST (HubReturn, LinksPausingForAHubThatWasDownComeBackWithTheFirstOneBack)
 {
-    const auto address = getPrivateLoopbackAddress().toStdString();
-    ASSERT_FALSE (address.empty()) << "no loopback address of our own with the hub's port free";
+    // The port is held on 127.0.0.1, so that nothing else can listen on it at any address; the
+    // hub comes up on it at another loopback address of its own.
+    const ReservedPort reserved;
+    const auto port = reserved.getPort();
+    const std::string address = "127.61.0.1";
 
     // Two links whose next attempt after a failed one is two minutes away.
     auto longPause = testTimings();
     longPause.pauseAfterFailedAttempt = 120s;
     RecordingHandler firstHandler, secondHandler, quickHandler;
-    MasterCommunicator first (firstHandler, HubProtocol::defaultPort, longPause);
-    MasterCommunicator second (secondHandler, HubProtocol::defaultPort, longPause);
+    MasterCommunicator first (firstHandler, port, longPause);
+    MasterCommunicator second (secondHandler, port, longPause);
 
     for (auto* link : { &first, &second })
     {
@@ -32,12 +35,13 @@ TEST (HubReturn, LinksPausingForAHubThatWasDownComeBackWithTheFirstOneBack)
 
     HubSimulator::Options options;
     options.bindAddress = address;
+    options.port = port;
     options.meterHz = 0;
     HubSimulator hub (options);
     hub.start();
 
     // A link started now connects at once, and the two waiting ones follow it.
-    MasterCommunicator quick (quickHandler, HubProtocol::defaultPort, testTimings());
+    MasterCommunicator quick (quickHandler, port, testTimings());
     quick.setHubAddress (address);
     quick.start (instanceName, clientId);
     ASSERT_TRUE (quickHandler.waitForStates (1, 10s));

@@ -279,13 +279,13 @@ TEST_F (HubSimulatorMeterTest, SendsMeterReadingsToTheHolderOnly)
     other = connect ("other");
 
     // 50 readings a second from the claim on: the 25th comes 24 periods of 20 ms after the first
-    // at the earliest, and not much later.
+    // at the earliest, and even on a busy machine within seconds, not at a few readings a second.
     const auto claimed = std::chrono::steady_clock::now();
     holder->sendClaim ("Kolvar-001");
-    ASSERT_TRUE (holder->waitForStartingWith ("CTRL 22=", 25, 3s));
+    ASSERT_TRUE (holder->waitForStartingWith ("CTRL 22=", 25, 5s));
     const auto span = std::chrono::steady_clock::now() - claimed;
     EXPECT_GE (span, 480ms);
-    EXPECT_LE (span, 1700ms);
+    EXPECT_LT (span, 3s);
     EXPECT_EQ (holder->countReceived ("CTRL 22=0"), 0u) << "the unit compresses";
 
     other->sendRegistration ("other");

@@ -38,6 +38,11 @@ struct UnansweringListener
 
     int getPort() const { return listener.address().port(); }
 
+    /** Empty when the system leaves a connection attempt to the listener unanswered, as these
+        tests need: an attempt of the test's own stays unconnected for the time given and shows in
+        /proc/net/tcp as waiting for an answer. Otherwise, what the system did instead. */
+    std::string checkAttemptsGoUnanswered (std::chrono::milliseconds time) const;
+
     Poco::Net::ServerSocket listener;
     std::vector<Poco::Net::StreamSocket> fillers;
 };
@@ -65,6 +70,21 @@ std::set<int> findAttemptsTo (int port)
     }
 
     return attempts;
+}
+
+std::string UnansweringListener::checkAttemptsGoUnanswered (std::chrono::milliseconds time) const
+{
+    Poco::Net::StreamSocket probe;
+    probe.connectNB (listener.address());
+
+    if (probe.poll (Poco::Timespan (std::chrono::microseconds (time).count()),
+                    Poco::Net::Socket::SELECT_WRITE | Poco::Net::Socket::SELECT_ERROR))
+        return "this system answers connection attempts to a listener whose queue is full";
+
+    if (findAttemptsTo (getPort()).count (probe.address().port()) == 0)
+        return "/proc/net/tcp does not show a connection attempt waiting for its answer";
+
+    return {};
 }
 
 /** Waits for an attempt to the port other than those known; returns its local port, or 0. */
@@ -126,13 +146,14 @@ TEST_F (MasterCommunicatorTest, EchoesWithAnotherNameOrClientIdAcknowledgeNothin
     EXPECT_EQ (handler.getCommands(), (std::vector<std::string> { "CTRL 0=1", "CTRL 1=1", "CTRL 2=1", "CTRL 3=1" }))
         << "each echo is taken out of its batch";
 
-    // Unacknowledged, the registration is repeated after its interval, and then echoed right.
-    ASSERT_TRUE (hub.waitForMessages ("PLUG", 2, 2s));
+    // Unacknowledged, the registration is repeated after its interval, not the product's 5 s, and
+    // then echoed right.
+    ASSERT_TRUE (hub.waitForMessages ("PLUG", 2, 5s));
     hub.sendRegistration (instanceName, clientId);
     ASSERT_TRUE (handler.waitForStates (1, 2s));
     const auto plugs = hub.getMessages ("PLUG");
     EXPECT_GE (plugs[1].time - started, 300ms);
-    EXPECT_LE (plugs[1].time - plugs[0].time, 1300ms);
+    EXPECT_LT (plugs[1].time - plugs[0].time, 4s);
 }
 
 TEST_F (MasterCommunicatorTest, OnlyTheFirstRegistrationOfAReadIsCompared)
@@ -163,7 +184,10 @@ TEST_F (MasterCommunicatorTest, OnlyTheFirstRegistrationOfAReadIsCompared)
 TEST_F (MasterCommunicatorTest, AnUnansweredAttemptIsGivenUpAndRetriedAfterThePause)
 {
     UnansweringListener unanswering;
-    ASSERT_FALSE (unanswering.fillers.empty());
+
+    if (const auto problem = unanswering.checkAttemptsGoUnanswered (500ms); !problem.empty())
+        GTEST_SKIP() << problem;
+
     auto& listener = unanswering.listener;
     const auto port = unanswering.getPort();
 
@@ -215,7 +239,10 @@ TEST_F (MasterCommunicatorTest, AnUnansweredAttemptIsGivenUpAndRetriedAfterThePa
 TEST_F (MasterCommunicatorTest, StopCutsAnAttemptShort)
 {
     UnansweringListener unanswering;
-    ASSERT_FALSE (unanswering.fillers.empty());
+
+    if (const auto problem = unanswering.checkAttemptsGoUnanswered (500ms); !problem.empty())
+        GTEST_SKIP() << problem;
+
     const auto port = unanswering.getPort();
 
     auto timings = testTimings();

@@ -1,16 +1,16 @@
 // The LV2 bundle in a real host: jalv on a JACK server with the dummy driver, talking to the
-// hub simulator on the hub's own port. The hub listens at a loopback address of this test's own,
-// and the settings in the test's temporary home point every instance there, jalv's included.
+// hub simulator on a free port; the settings in the test's temporary home point every instance
+// there, jalv's included.
 
 #include "JackAudioProbe.h"
 #include "Lv2TestHost.h"
 #include "SpawnedProcess.h"
 #include "kolvar-hub/HubSimulator.h"
 #include "plugin/KolvarControlAudioProcessor.h"
-#include "support/FreePort.h"
 #include "support/HostStateBlob.h"
 #include "support/HubAddressSetting.h"
 #include "support/Polling.h"
+#include "support/ReservedPort.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,8 @@ std::string logTail (const juce::File& log)
 /** The state a host would hold for an instance that controls the unit, threshold at 200. */
 std::string statePointingAtUnit()
 {
-    KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
+    const ReservedPort noHub;
+    KolvarControlAudioProcessor processor (noHub.getPort());
     auto tree = processor.getParameterTree().copyState();
     tree.getChildWithProperty ("id", "21").setProperty ("value", 200.0f, nullptr);
 
@@ -70,13 +71,9 @@ TEST (JalvRoundTrip, HostStateClaimsTheUnitAudioPassesAndControlsFollow)
     SpawnedProcess jackWait ({ "jack_wait", "-s", serverName, "-w", "-t", "10" }, {}, log);
     ASSERT_TRUE (jackWait.waitForExit (15s) && jackWait.getExitStatus() == 0) << "no JACK server:" << logTail (logFile);
 
-    HubSimulator::Options options;
-    options.bindAddress = getPrivateLoopbackAddress().toStdString();
-    options.unitNames = HubSimulator::makeUnitNames (3);
-    options.meterHz = 0;
-    HubSimulator hub (options);
-    ASSERT_NO_THROW (hub.start()) << "port 33017 of " << options.bindAddress << " is taken";
-    storeHubAddress (options.bindAddress);
+    HubSimulator hub (HubSimulator::onFreePort (3));
+    hub.start();
+    storeHubAddress ("127.0.0.1:" + juce::String (hub.getPort()));
 
     // A host saves the state of an instance whose threshold was automated to 200 and whose
     // highpass frequency the user set to 5.

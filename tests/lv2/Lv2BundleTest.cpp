@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace
 {
 const std::string pluginUri = KOLVAR_LV2_URI;
@@ -19,24 +22,36 @@ std::string parameterUri (int index)
     return pluginUri + ":param_" + (index < 10 ? "0" : "") + std::to_string (index);
 }
 
-/** Plug-ins loaded from the bundle reach the hub on its fixed port, at the address in the settings
-    file. Before any of them reads it, the settings point every instance of this program at a
-    loopback address of its own, where only a test's hub answers and never one running on the machine. */
-class PrivateHubAddress : public ::testing::Environment
+/** Plug-ins loaded from the bundle read the hub's address from the settings file once, before a
+    test could name another. Before any of them reads it, the settings point every instance of this
+    program at a hub of its own, on a free port, which lives as long as the program. */
+class OwnHub : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
-        address = getPrivateLoopbackAddress().toStdString();
-        ASSERT_FALSE (address.empty()) << "no loopback address with a free hub port";
-
-        storeHubAddress (address);
+        hub = std::make_unique<HubSimulator> (HubSimulator::onFreePort (1));
+        hub->start();
+        storeHubAddress ("127.0.0.1:" + juce::String (hub->getPort()));
     }
 
-    static inline std::string address;
+    void TearDown() override { hub.reset(); }
+
+    static inline std::unique_ptr<HubSimulator> hub;
 };
 
-const auto* const privateHubAddress = ::testing::AddGlobalTestEnvironment (new PrivateHubAddress());
+const auto* const ownHub = ::testing::AddGlobalTestEnvironment (new OwnHub());
+
+/** The number of the latest client the hub has accepted; 0 before the first. */
+int latestClient (const HubSimulator& hub)
+{
+    int latest = 0;
+
+    for (const auto& client : hub.getClients())
+        latest = std::max (latest, client.id);
+
+    return latest;
+}
 
 juce::File dspTurtle() { return juce::File (KOLVAR_LV2_BUNDLE).getChildFile ("dsp.ttl"); }
 
@@ -103,8 +118,8 @@ TEST (Lv2Bundle, OffersNoPresetWithoutAName)
     Lv2TestHost host (KOLVAR_LV2_BUNDLE, pluginUri);
     ASSERT_TRUE (host.foundPlugin());
 
-    for (const auto& label : host.getPresetLabels())
-        EXPECT_FALSE (label.empty());
+    // The one program has no name: published, it would be a nameless preset that does nothing.
+    EXPECT_EQ (host.getPresetLabels(), std::vector<std::string> {});
 }
 
 TEST (Lv2Bundle, TurtleListsParametersInIndexOrder)
@@ -152,18 +167,22 @@ TEST (Lv2Bundle, HostSetsEachParameterOnItsOwnAndAudioPassesThrough)
 
 TEST (Lv2Bundle, OpeningTheUiOfAFreshInstanceRegistersWithTheHub)
 {
-    auto options = HubSimulator::onFreePort (1);
-    options.bindAddress = PrivateHubAddress::address;
-    options.port = HubProtocol::defaultPort;
-    HubSimulator hub (options);
-    hub.start();
+    auto& hub = *OwnHub::hub;
+    const auto before = latestClient (hub);
 
     // Inserted and opened, as a user does, without the host ever asking for the state.
     Lv2TestHost host (KOLVAR_LV2_BUNDLE, pluginUri);
     ASSERT_TRUE (host.instantiate (48000.0, 256));
     ASSERT_TRUE (host.openUi()) << "the UI needs an X display";
 
-    EXPECT_TRUE (hub.waitForRegisteredClients (1, std::chrono::seconds (10)));
+    EXPECT_TRUE (hub.waitUntil (
+        [&]
+        {
+            const auto clients = hub.getClients();
+            return std::any_of (clients.begin(), clients.end(),
+                                [&] (const HubSimulator::Client& c) { return c.id > before && c.registered; });
+        },
+        std::chrono::seconds (10)));
     host.closeUi();
 }
 

@@ -63,42 +63,71 @@ TEST_F (AppSettingsTest, LivesInTheUsersConfigFolder)
 
 TEST_F (AppSettingsTest, StoredHubAddressDecidesWhereANewInstanceConnects)
 {
-    // What the file holds (nothing: no file), whether the link goes to 127.0.0.2 rather than to
-    // the default 127.0.0.1, and whether the value is reported as unusable.
-    const std::vector<std::tuple<const char*, bool, bool>> cases {
-        { nullptr, false, false },     { "127.0.0.2", true, false }, { "127.0.0.2 ", true, false },
-        { " 127.0.0.2", true, false }, { "localhost", false, true }, { "127.0.0.2.7", false, true },
-        { "", false, false },
+    // Three hubs: the default address on the instance's port, another address on that port, and
+    // the default address on a port of its own, which a stored "{port}" names.
+    enum Hub
+    {
+        first,
+        second,
+        third
     };
 
-    for (const auto& [stored, toSecond, reported] : cases)
+    // What the file holds (nothing: no file), the hub the link goes to, and whether the value is
+    // reported as unusable.
+    const std::vector<std::tuple<const char*, Hub, bool>> cases {
+        { nullptr, first, false },
+        { "127.0.0.2", second, false },
+        { "127.0.0.2 ", second, false },
+        { " 127.0.0.2", second, false },
+        { "localhost", first, true },
+        { "127.0.0.2.7", first, true },
+        { "", first, false },
+        { "127.0.0.1:{port}", third, false },
+        { "127.0.0.2:0", first, true },
+        { "127.0.0.2:65536", first, true },
+        { "127.0.0.2:", first, true },
+        { "localhost:{port}", first, true },
+        { "127.0.0.1:+{port}", first, true },
+    };
+
+    for (const auto& [stored, target, reported] : cases)
     {
         SCOPED_TRACE (stored == nullptr ? "no file" : stored);
+        RawTestHub firstHub (0, "127.0.0.1");
+        RawTestHub secondHub (firstHub.getPort(), "127.0.0.2");
+        RawTestHub thirdHub (0, "127.0.0.1");
+        RawTestHub* const hubs[] { &firstHub, &secondHub, &thirdHub };
+        const auto text = juce::String (stored).replace ("{port}", juce::String (thirdHub.getPort()));
 
         if (stored == nullptr)
             removeFile();
         else
-            writeHubAddress (stored);
+            writeHubAddress (text);
 
-        RawTestHub first (0, "127.0.0.1");
-        RawTestHub second (first.getPort(), "127.0.0.2");
         RecordingLogger logger;
 
         // An unusable value is reported by the first instance only: a second one says nothing.
         for (int instance = 0; instance < (reported ? 2 : 1); ++instance)
         {
-            KolvarControlAudioProcessor processor (first.getPort());
+            KolvarControlAudioProcessor processor (firstHub.getPort());
             juce::MemoryBlock state;
             processor.getStateInformation (state);
-            ASSERT_TRUE ((toSecond ? second : first).waitForMessages ("PLUG", (size_t) instance + 1, 5s));
+            ASSERT_TRUE (hubs[target]->waitForMessages ("PLUG", (size_t) instance + 1, 5s));
         }
 
-        EXPECT_EQ ((toSecond ? first : second).getNumConnections(), 0);
+        for (const auto other : { first, second, third })
+        {
+            if (other != target)
+            {
+                EXPECT_EQ (hubs[other]->getNumConnections(), 0) << "hub " << other;
+            }
+        }
+
         ASSERT_EQ (logger.lines.size(), reported ? 1 : 0);
 
         if (reported)
         {
-            EXPECT_TRUE (logger.lines[0].contains ("\"" + juce::String (stored) + "\""));
+            EXPECT_TRUE (logger.lines[0].contains ("\"" + text + "\""));
             EXPECT_TRUE (logger.lines[0].contains (settingsFile().getFullPathName()));
             EXPECT_TRUE (logger.lines[0].contains ("127.0.0.1"));
         }

@@ -1,7 +1,7 @@
 #include "plugin/KolvarControlAudioProcessor.h"
-#include "support/FreePort.h"
 #include "support/HostStateBlob.h"
 #include "support/MessagePump.h"
+#include "support/ReservedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,8 @@ TEST (AudioProcessor, AnswersAsTheBuildDeclaresAndIgnoresProgramChanges)
     EXPECT_EQ (created->isMidiEffect(), JucePlugin_IsMidiEffect != 0);
 
     // The one program is only there for hosts that need one: choosing or renaming it changes nothing.
-    KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
+    const ReservedPort noHub;
+    KolvarControlAudioProcessor processor (noHub.getPort());
     ASSERT_EQ (processor.getNumPrograms(), 1);
     const auto before = saveHostState (processor);
     processor.setCurrentProgram (3);
@@ -94,10 +95,11 @@ TEST (AudioProcessor, AnswersAsTheBuildDeclaresAndIgnoresProgramChanges)
 
 TEST (AudioProcessor, StandaloneAppStartsTheLinkEvenWithoutSavedState)
 {
+    const ReservedPort noHub;
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
-    KolvarControlAudioProcessor standalone (findUnusedLoopbackPort());
+    KolvarControlAudioProcessor standalone (noHub.getPort());
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    KolvarControlAudioProcessor hosted (findUnusedLoopbackPort());
+    KolvarControlAudioProcessor hosted (noHub.getPort());
 
     EXPECT_FALSE (standalone.isHubLinkStarted());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return standalone.isHubLinkStarted(); }));

@@ -4,8 +4,8 @@
 
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "plugin/PresetFolder.h"
-#include "support/FreePort.h"
 #include "support/HostStateBlob.h"
+#include "support/ReservedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,8 @@ TEST (DamagedInput, StateBlobValuesAreClampedToTheirRangeAndNaNGivesTheDefault)
 {
     for (const auto& damage : damagedValues)
     {
-        KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
+        const ReservedPort noHub;
+        KolvarControlAudioProcessor processor (noHub.getPort());
         auto tree = processor.getParameterTree().copyState();
         tree.getChildWithProperty ("id", damage.id).setProperty ("value", damage.stored, nullptr);
 
@@ -89,7 +90,8 @@ TEST (DamagedInput, PresetValuesAreClampedAndForeignFilesChangeNothing)
 
     writePresetFile ("Foreign", "Settings", "21", "10.0");
 
-    KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
+    const ReservedPort noHub;
+    KolvarControlAudioProcessor processor (noHub.getPort());
     auto& presets = processor.getPresetHandler();
 
     for (size_t i = 0; i < std::size (damagedValues); ++i)

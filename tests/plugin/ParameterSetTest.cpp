@@ -1,4 +1,6 @@
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "support/HostStateBlob.h"
+#include "support/ReservedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -101,22 +103,21 @@ TEST (ParameterSet, NormalisedDefaultsAndTexts)
     EXPECT_EQ (saturation->getCurrentValueAsText(), "Low");
 }
 
-TEST (ParameterSet, StateTreeAfterConstructionCarriesVersionAndSortedChildren)
+TEST (ParameterSet, TheStateAHostGetsCarriesTheVersionAndEveryDefault)
 {
-    KolvarControlAudioProcessor processor;
-    const auto state = processor.getParameterTree().copyState();
+    const ReservedPort noHub;
+    KolvarControlAudioProcessor processor (noHub.getPort());
+    const auto block = saveHostState (processor);
+    const auto state = juce::ValueTree::readFromData (block.getData(), block.getSize());
 
     EXPECT_EQ (state.getType().toString(), "Parameters");
     EXPECT_EQ (state.getProperty ("version").toString(), "1.2.2");
     ASSERT_EQ (state.getNumChildren(), 22);
 
-    juce::StringArray ids;
-    for (const auto& child : state)
+    for (int id = 0; id < 22; ++id)
     {
-        EXPECT_EQ (child.getType().toString(), "PARAM");
-        ids.add (child.getProperty ("id").toString());
+        const auto child = state.getChildWithProperty ("id", juce::String (id));
+        EXPECT_EQ (child.getType().toString(), "PARAM") << "parameter " << id;
+        EXPECT_EQ ((float) child["value"], (float) expectedTable[id].defaultValue) << "parameter " << id;
     }
-
-    EXPECT_EQ (ids.joinIntoString (","), "0,1,10,11,12,13,14,15,16,17,18,19,2,20,21,3,4,5,6,7,8,9");
-    EXPECT_EQ ((float) state.getChildWithProperty ("id", "21").getProperty ("value"), 127.0f);
 }

@@ -4,8 +4,8 @@
 
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "plugin/PresetFolder.h"
-#include "support/FreePort.h"
 #include "support/HostStateBlob.h"
+#include "support/ReservedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,8 @@ void setThreshold (KolvarControlAudioProcessor& processor, float value)
 
 TEST (PresetMark, AfterASaveTheMarkComparesAgainstTheSavedValues)
 {
-    KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
+    const ReservedPort noHub;
+    KolvarControlAudioProcessor processor (noHub.getPort());
     processor.setStateInformation (nullptr, 0); // "-Init-" current, the threshold at 127
 
     setThreshold (processor, 10.0f);
@@ -48,13 +49,14 @@ TEST (PresetMark, AfterASaveTheMarkComparesAgainstTheSavedValues)
 TEST (PresetMark, AfterARestoreTheMarkComparesAgainstThePresetTheSessionNames)
 {
     // A session saved right after its preset was: it names the preset, unmodified.
-    KolvarControlAudioProcessor saver (findUnusedLoopbackPort());
+    const ReservedPort noHub;
+    KolvarControlAudioProcessor saver (noHub.getPort());
     saver.setStateInformation (nullptr, 0);
     setThreshold (saver, 40.0f);
     ASSERT_TRUE (saver.getPresetHandler().savePreset (getPresetFolder().getChildFile ("Restored Mark.pvf")));
     const auto session = saveHostState (saver);
 
-    KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
+    KolvarControlAudioProcessor processor (noHub.getPort());
     processor.setStateInformation (session.getData(), (int) session.getSize());
     EXPECT_FALSE (processor.isPresetModified());
     EXPECT_EQ (processor.getCurrentPresetName(), "Restored Mark");

@@ -1,15 +1,16 @@
 // The standalone app opens the editor before the first start of a session has run.
 
 #include "plugin/KolvarControlAudioProcessor.h"
-#include "support/FreePort.h"
 #include "support/MessagePump.h"
+#include "support/ReservedPort.h"
 
 #include <gtest/gtest.h>
 
 TEST (StandaloneStart, FirstLaunchWithTheEditorOpenStartsFromTheInitPreset)
 {
+    const ReservedPort noHub;
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
-    KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
+    KolvarControlAudioProcessor processor (noHub.getPort());
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
 
     // No saved state to restore; the window opens the editor at once, which starts the link.

@@ -1,6 +1,6 @@
 #include "plugin/KolvarControlAudioProcessor.h"
-#include "support/FreePort.h"
 #include "support/HostStateBlob.h"
+#include "support/ReservedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,8 @@ void expectSoundParameters (KolvarControlAudioProcessor& processor)
 /** A processor whose hub link points at a port where nothing listens. */
 struct Instance
 {
-    KolvarControlAudioProcessor processor { findUnusedLoopbackPort() };
+    const ReservedPort noHub;
+    KolvarControlAudioProcessor processor { noHub.getPort() };
 };
 
 } // namespace

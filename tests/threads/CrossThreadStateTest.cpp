@@ -5,9 +5,9 @@
 
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "plugin/PresetFolder.h"
-#include "support/FreePort.h"
 #include "support/HostStateBlob.h"
 #include "support/MessagePump.h"
+#include "support/ReservedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,8 @@ using namespace std::chrono_literals;
 
 TEST (CrossThreadState, PresetsSavedWhileTheHostRestoresSessionsNamingThem)
 {
-    KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
+    const ReservedPort noHub;
+    KolvarControlAudioProcessor processor (noHub.getPort());
     auto& presets = processor.getPresetHandler();
     constexpr int numSaves = 60;
 
@@ -62,7 +63,8 @@ TEST (CrossThreadState, PostedCallsMeetAnInstanceDestroyedOnAnotherThread)
 
     for (int round = 0; round < 50; ++round)
     {
-        auto processor = std::make_unique<KolvarControlAudioProcessor> (findUnusedLoopbackPort());
+        const ReservedPort noHub;
+        auto processor = std::make_unique<KolvarControlAudioProcessor> (noHub.getPort());
         std::thread host ([&processor] { processor.reset(); });
         host.join();
         EXPECT_TRUE (pumpPendingMessages());

@@ -10,8 +10,8 @@
 #include "hub/Commands.h"
 #include "kolvar-hub/HubSimulator.h"
 #include "plugin/KolvarControlAudioProcessor.h"
-#include "support/FreePort.h"
 #include "support/MessagePump.h"
+#include "support/ReservedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -86,31 +86,60 @@ TEST (EditorOpeningRace, EditorsOpenAndCloseWhileTheModifiedMarkFlips)
 TEST (EditorOpeningRace, EditorOpenedWhileTheHubListsUnitsEndsShowingEveryUnit)
 {
     const Watchdog watchdog (120s, "opening an editor while the hub listed units hung");
-    KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
+    const ReservedPort noHub;
+    KolvarControlAudioProcessor processor (noHub.getPort());
+    size_t listed = 0;
+    int overlappingRounds = 0;
 
-    for (int round = 0; round < 20; ++round)
+    // Editors are opened until twenty of them were being built while the hub listed units.
+    for (int round = 0; overlappingRounds < 20 && round < 200; ++round)
     {
-        // The hub lists new units, one after the other, while the editor is being built.
+        // While the editor is being built, the hub lists new units, one after the other; a listing
+        // that ended before the editor was done overlapped its construction.
+        enum Phase
+        {
+            before,
+            building,
+            built
+        };
+
+        std::atomic<Phase> phase { before };
+        std::atomic<int> units { 0 };
+        int overlaps = 0;
         std::thread hub (
-            [&processor, round]
+            [&]
             {
-                for (int unit = 0; unit < 100; ++unit)
+                while (phase == before)
+                    std::this_thread::yield();
+
+                for (; phase == building && units < 100; ++units)
                 {
                     std::vector<std::shared_ptr<ICommand>> batch { std::make_shared<AvailableHardwareCommand> (
-                        juce::String::formatted ("R%02d-U%04d", round, unit).toStdString(), (uint8_t) 1) };
+                        juce::String::formatted ("R%03d-U%04d", round, units.load()).toStdString(), (uint8_t) 1) };
                     processor.handleCommands (batch);
+
+                    if (phase == building)
+                        ++overlaps;
+
                     std::this_thread::sleep_for (20us);
                 }
             });
 
+        phase = building;
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        phase = built;
         hub.join();
         ASSERT_TRUE (pumpPendingMessages());
+
+        listed += (size_t) units;
+        overlappingRounds += overlaps > 0 ? 1 : 0;
 
         auto* selector = ComponentSearch::findChild<PvnDropDownBox> (*editor, [] (const PvnDropDownBox& box)
                                                                      { return box.getControlId() == 0; });
         ASSERT_NE (selector, nullptr);
-        ASSERT_EQ (processor.getAvailableHardware().size(), 100u * (size_t) (round + 1));
-        EXPECT_EQ ((size_t) selector->getNumItems(), processor.getAvailableHardware().size()) << "round " << round;
+        ASSERT_EQ (processor.getAvailableHardware().size(), listed);
+        EXPECT_EQ ((size_t) selector->getNumItems(), listed) << "round " << round;
     }
+
+    EXPECT_EQ (overlappingRounds, 20) << "the hub never listed a unit while an editor was being built";
 }

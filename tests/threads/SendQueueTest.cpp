@@ -9,9 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -25,6 +31,30 @@ std::vector<uint8_t> makeFrame (uint8_t producer, uint32_t number)
     frame[1] = producer;
     std::memcpy (frame.data() + 2, &number, sizeof (number));
     return frame;
+}
+
+/** Waits until the thread has told its id and is blocked in a system call (its state in /proc is
+    "S"); false when that has not happened within the time given. */
+bool waitUntilAsleep (const std::atomic<pid_t>& threadId, std::chrono::milliseconds timeout)
+{
+    for (const auto deadline = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for (1ms))
+    {
+        if (threadId == 0)
+            continue;
+
+        std::ifstream stat ("/proc/self/task/" + std::to_string (threadId) + "/stat");
+        std::string line;
+        std::getline (stat, line);
+
+        // The state follows the command name, which is in parentheses.
+        const auto nameEnd = line.rfind (')');
+
+        if (nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] == 'S')
+            return true;
+    }
+
+    return false;
 }
 
 struct Received
@@ -145,15 +175,24 @@ TEST (SendQueue, WakeSignalEndsOneWaitPerNotificationAndOtherwiseTimesOut)
     wake.waitFor (30ms);
     EXPECT_GE (Clock::now() - start, 30ms);
 
-    // A sleeper on another thread is woken.
+    // A sleeper on another thread is woken by a notification given once it is asleep in the wait:
+    // it wakes after the notification and long before its time-out.
+    std::atomic<pid_t> sleeperId { 0 };
+    Clock::time_point woke;
     std::thread sleeper (
-        [&wake]
+        [&]
         {
-            const auto slept = Clock::now();
+            sleeperId = (pid_t) syscall (SYS_gettid);
             wake.waitFor (20s);
-            EXPECT_LT (Clock::now() - slept, 10s);
+            woke = Clock::now();
         });
 
+    const auto asleep = waitUntilAsleep (sleeperId, 10s);
+    const auto notified = Clock::now();
     wake.notify();
     sleeper.join();
+
+    ASSERT_TRUE (asleep) << "the sleeper never went to sleep";
+    EXPECT_GE (woke, notified);
+    EXPECT_LT (woke - notified, 10s);
 }

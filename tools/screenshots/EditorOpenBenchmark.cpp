@@ -16,8 +16,8 @@
 #include "editor/EditorSize.h"
 #include "editor/KolvarControlAudioProcessorEditor.h"
 #include "plugin/KolvarControlAudioProcessor.h"
-#include "support/FreePort.h"
 #include "support/MessagePump.h"
+#include "support/ReservedPort.h"
 #include "support/TemporaryHome.h"
 
 #include <algorithm>
@@ -187,7 +187,8 @@ void measure (const juce::String& resolution, const juce::String& mode, double d
     if (displayScale != 1.0)
         scaleMainDisplay (displayScale);
 
-    KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
+    const ReservedPort noHub;
+    KolvarControlAudioProcessor processor (noHub.getPort());
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     auto window = makeWindowPixels (displayScale);
 
