@@ -2,6 +2,7 @@
 
 #include "plugin/PresetFolder.h"
 #include "support/HostStateBlob.h"
+#include "support/HubAddressSetting.h"
 #include "support/Polling.h"
 
 #include <thread>
@@ -13,10 +14,11 @@ PromiseWorld::PromiseWorld (unsigned seedToUse)
       random (seedToUse)
 {
     startHub();
+    storeHubAddress (hubAddress);
 
     for (int i = 0; i < numInstances; ++i)
     {
-        instances.push_back (std::make_unique<KolvarControlAudioProcessor> (port));
+        instances.push_back (std::make_unique<KolvarControlAudioProcessor> (reservedPort.getPort()));
         sentValues.watch (*instances.back());
         restoreStateWithoutUnit (i);
     }
@@ -34,7 +36,8 @@ PromiseWorld::~PromiseWorld()
 void PromiseWorld::startHub()
 {
     auto options = HubSimulator::onFreePort (numUnits);
-    options.port = port;
+    options.bindAddress = hubAddress;
+    options.port = reservedPort.getPort();
     options.meterHz = 0;
     options.scrambleSeed = seed * 7919u + unsigned (hubGeneration) + 1u;
     const auto generation = ++hubGeneration;
@@ -43,7 +46,6 @@ void PromiseWorld::startHub()
     hub->setMessageObserver ([this, generation] (int client, const HubFrameReader::Message& message)
                              { sentValues.received (generation, client, message); });
     hub->start();
-    port = hub->getPort();
 }
 
 void PromiseWorld::note (const std::string& event) { events.push_back (event); }

@@ -2,6 +2,7 @@
 
 #include "kolvar-hub/HubSimulator.h"
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "support/ReservedPort.h"
 #include "sync/SentValueLog.h"
 
 #include <chrono>
@@ -68,7 +69,10 @@ private:
     const unsigned seed;
     std::mt19937 random;
     std::vector<std::string> unitNames = HubSimulator::makeUnitNames (numUnits);
-    int port = 0;
+    // The hub's port is held on 127.0.0.1 for the whole run, so that no other hub takes it while
+    // this one restarts; the hub listens on a loopback address of its own.
+    const ReservedPort reservedPort;
+    const std::string hubAddress { "127.61.0.2" };
     int hubGeneration = 0;
     SentValueLog sentValues;
     std::unique_ptr<HubSimulator> hub;

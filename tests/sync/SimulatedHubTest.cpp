@@ -3,8 +3,10 @@
 
 #include "kolvar-hub/HubSimulator.h"
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "support/HubAddressSetting.h"
 #include "support/Polling.h"
 #include "support/RecordingEditor.h"
+#include "support/ReservedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -76,9 +78,15 @@ TEST (SimulatedHub, PickedUnitTakesThePluginsValuesAndFollowsTheHardware)
 
 TEST (SimulatedHub, RestartedHubGetsTheUnitBackWithThePluginsValues)
 {
-    auto hub = std::make_unique<HubSimulator> (hubOptions (0));
+    // The port is held on 127.0.0.1 for the whole test, so that no other hub takes it while this
+    // one restarts; the hub listens on a loopback address of its own, stored for the instance.
+    const ReservedPort reserved;
+    const auto port = reserved.getPort();
+    auto options = hubOptions (port);
+    options.bindAddress = "127.61.0.3";
+    storeHubAddress (options.bindAddress);
+    auto hub = std::make_unique<HubSimulator> (options);
     hub->start();
-    const auto port = hub->getPort();
 
     KolvarControlAudioProcessor processor (port);
     RecordingEditor editor;
@@ -94,7 +102,7 @@ TEST (SimulatedHub, RestartedHubGetsTheUnitBackWithThePluginsValues)
     EXPECT_EQ (processor.getSelectedHardwareName(), "Kolvar-001");
     EXPECT_FALSE (processor.isHubRegistered());
 
-    hub = std::make_unique<HubSimulator> (hubOptions (port));
+    hub = std::make_unique<HubSimulator> (options);
     hub->start();
     ASSERT_TRUE (hub->waitForRegisteredClients (1, 5s));
     ASSERT_TRUE (hub->waitUntil ([&] { return unitMatches (*hub, "Kolvar-001", processor); }, 5s));
