@@ -128,7 +128,15 @@ void HubLinkState::handleConnectionError (uint32_t connection)
     sendSignal.notify();
 }
 
-void HubLinkState::endConnection()
+void HubLinkState::shutDownConnection()
+{
+    const Poco::FastMutex::ScopedLock lock (socketLock);
+
+    if (connected)
+        HubSocket::shutDown (socket);
+}
+
+void HubLinkState::endCurrentConnection()
 {
     uint32_t current = 0;
     {

@@ -83,8 +83,14 @@ public:
         handler on the calling thread. */
     void handleConnectionError (uint32_t connection);
 
-    /** Any thread: ends the current connection, if there is one, as handleConnectionError does. */
-    void endConnection();
+    /** Any thread: shuts the current connection down, if there is one. The link's own threads
+        then find it ended and report it lost, in order with what they read and write: a report
+        made on another thread could reach the handler after the next connection's first news.
+    */
+    void shutDownConnection();
+
+    /** Receive thread, as it ends: ends the current connection, if there is one, and reports it lost. */
+    void endCurrentConnection();
 
     /** Any thread, without waiting: the send thread has something new to look at. */
     void wakeSender() noexcept { sendSignal.notify(); }

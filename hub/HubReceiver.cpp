@@ -55,7 +55,7 @@ void HubReceiver::receiveLoop()
     }
 
     // A connection that no failed read has ended yet is ended here, and reported lost.
-    link.endConnection();
+    link.endCurrentConnection();
 }
 
 void HubReceiver::handleBlock (const uint8_t* block, int size, uint32_t connection)

@@ -53,11 +53,11 @@ public:
     */
     void stop();
 
-    /** Any thread. Ends the current connection,
-        if any, as a failure would (state 0 is reported on the calling thread), and the send
-        thread connects again at once, without the pause that follows a failed attempt.
+    /** Any thread. Ends the current connection, if any, as a failure would: the link's threads
+        report state 0 and the send thread connects again at once, without the pause that follows
+        a failed attempt.
     */
-    void reconnect() { link.endConnection(); }
+    void reconnect() { link.shutDownConnection(); }
 
     /** Any thread. Copies one frame into the send queue, without waiting and without allocating.
         Returns false, dropping the frame, when not connected, when the length is 0 or above

@@ -33,19 +33,20 @@ public:
         values[(size_t) id.getIntValue()].push_back ((uint16_t) (int) newValue);
     }
 
-    /** With the log's lock held: false when the value is not found at or after the last match. */
-    bool match (uint8_t control, uint16_t value, std::string& history)
+    /** With the log's lock held: false when the value is not found at or after the position
+        given, which then moves to where it was found. */
+    bool match (uint8_t control, uint16_t value, size_t& position, std::string& history) const
     {
         const auto& taken = values[control];
-        const auto found = std::find (taken.begin() + (std::ptrdiff_t) matched[control], taken.end(), value);
+        const auto found = std::find (taken.begin() + (std::ptrdiff_t) position, taken.end(), value);
 
         if (found != taken.end())
         {
-            matched[control] = (size_t) (found - taken.begin());
+            position = (size_t) (found - taken.begin());
             return true;
         }
 
-        for (size_t i = matched[control]; i < taken.size(); ++i)
+        for (auto i = position; i < taken.size(); ++i)
             history += std::to_string (taken[i]) + " ";
 
         return false;
@@ -57,7 +58,6 @@ public:
 private:
     std::mutex& lock;
     std::array<std::vector<uint16_t>, HubProtocol::numControls> values;
-    std::array<size_t, HubProtocol::numControls> matched {};
 };
 
 SentValueLog::SentValueLog() = default;
@@ -106,10 +106,21 @@ std::string SentValueLog::findValueOutOfOrder()
         auto* history = findHistory (received.client);
         std::string valuesSince;
 
-        if (history != nullptr && !history->match (received.control, received.value, valuesSince))
+        if (history == nullptr)
+            continue;
+
+        auto connection = matched.find (received.client);
+
+        if (connection == matched.end())
+            connection = matched.emplace (received.client, findNewest (history->name)).first;
+
+        auto& position = connection->second[received.control];
+
+        if (!history->match (received.control, received.value, position, valuesSince))
         {
-            breach = "control " + std::to_string (received.control) + " of " + history->name + ": " +
-                     std::to_string (received.value) +
+            breach = "control " + std::to_string (received.control) + " of " + history->name + ", connection " +
+                     std::to_string (received.client.second) + " of hub " + std::to_string (received.client.first) +
+                     ": " + std::to_string (received.value) +
                      " reached the hub after a newer value (values since: " + valuesSince + ")";
             break;
         }
@@ -131,4 +142,17 @@ SentValueLog::History* SentValueLog::findHistory (const std::pair<int, int>& cli
             return history.get();
 
     return nullptr;
+}
+
+SentValueLog::Positions SentValueLog::findNewest (const std::string& instanceName) const
+{
+    // A new connection starts from the newest value the instance's earlier connections had sent.
+    Positions newest {};
+
+    for (const auto& [client, positions] : matched)
+        if (const auto name = clientNames.find (client); name != clientNames.end() && name->second == instanceName)
+            for (size_t control = 0; control < newest.size(); ++control)
+                newest[control] = std::max (newest[control], positions[control]);
+
+    return newest;
 }

@@ -14,9 +14,13 @@
     values hubs received from the instances: a value that reached a hub after a newer value of
     the same control, which the unit would then hold in place of the newer, breaks the order.
 
-    A value received counts from where the last one of that control was found in the
-    instance's history, the same place included: values may be left out (a newer one made
-    them needless) or sent again, but never go back.
+    A value received over a connection counts from where the last one of that control received
+    over the same connection was found in the instance's history, the same place included:
+    values may be left out (a newer one made them needless) or sent again, but never go back.
+    A new connection starts where the instance's earlier ones had got to when its first value is
+    checked; from then on each connection counts apart, as the hub may read what a closed
+    connection still held after the first values of the next one (it holds no unit for the
+    closed one by then).
 */
 class SentValueLog
 {
@@ -46,10 +50,14 @@ private:
         uint16_t value;
     };
 
+    using Positions = std::array<size_t, HubProtocol::numControls>;
+
     History* findHistory (const std::pair<int, int>& client);
+    Positions findNewest (const std::string& instanceName) const;
 
     std::mutex lock;
     std::vector<std::unique_ptr<History>> histories;
     std::map<std::pair<int, int>, std::string> clientNames; // guarded by lock
     std::vector<Received> receivedValues;                   // guarded by lock, not yet checked
+    std::map<std::pair<int, int>, Positions> matched;       // guarded by lock, by connection
 };
