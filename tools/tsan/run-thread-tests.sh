@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs the thread tests (the lock-free send queue, editors opened while parameters change,
-# presets saved while sessions restore, instances destroyed while calls are posted to them,
-# sixteen instances on one hub) under ThreadSanitizer: any data race or lock-order inversion
-# it sees fails the run.
+# presets saved while sessions restore or instances read the preset folder, instances destroyed
+# while calls are posted to them, sixteen instances on one hub, the settings opened by many
+# threads at once) under ThreadSanitizer: any data race or lock-order inversion it sees fails
+# the run.
 #   tools/tsan/run-thread-tests.sh
-# Builds only that test program, into build-tsan/, and runs it under a virtual X display.
+# Builds only that test program (and the program it starts), into build-tsan/, and runs it under a
+# virtual X display.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
