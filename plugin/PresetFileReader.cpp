@@ -1,0 +1,105 @@
+#include "plugin/PresetFileReader.h"
+
+#include "plugin/XmlTextCheck.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace
+{
+/** The whole content of an open file, stopping once it holds more than the limit. */
+bool readAll (int fd, std::string& bytes, size_t limit)
+{
+    char buffer[16384];
+
+    for (;;)
+    {
+        const auto numRead = ::read (fd, buffer, sizeof (buffer));
+
+        if (numRead < 0 && errno == EINTR)
+            continue;
+
+        if (numRead <= 0)
+            return numRead == 0;
+
+        bytes.append (buffer, (size_t) numRead);
+
+        if (bytes.size() > limit)
+            return true;
+    }
+}
+
+constexpr const char* notAPreset = "not XML as presets are written";
+
+juce::String describeSize() { return "larger than " + juce::String (PresetFileReader::maximumSize / 1024) + " KiB"; }
+} // namespace
+
+PresetFileReader::Result PresetFileReader::skipped (const juce::String& problem)
+{
+    Result result;
+    result.problem = problem;
+    return result;
+}
+
+PresetFileReader::Result PresetFileReader::readFile (const juce::File& file)
+{
+    // Without O_NONBLOCK, opening a pipe would wait for a writer that may never come.
+    const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+    if (fd < 0)
+        return skipped ("cannot be opened: " + juce::String (std::strerror (errno)));
+
+    const auto closeFile = juce::ScopeGuard { [fd]
+                                              {
+                                                  ::close (fd);
+                                              } };
+    struct stat info
+    {
+    };
+
+    if (::fstat (fd, &info) != 0 || !S_ISREG (info.st_mode))
+        return skipped ("not a regular file");
+
+    if ((size_t) info.st_size > maximumSize)
+        return skipped (describeSize());
+
+    std::string bytes;
+
+    if (!readAll (fd, bytes, maximumSize))
+        return skipped ("cannot be read: " + juce::String (std::strerror (errno)));
+
+    auto result = readBytes (bytes.data(), bytes.size());
+    result.stamp = FileStamp (info);
+    return result;
+}
+
+PresetFileReader::Result PresetFileReader::readBytes (const void* data, size_t size)
+{
+    if (size > maximumSize)
+        return skipped (describeSize());
+
+    // The check and the parser read the very same text.
+    const auto text = juce::String::createStringFromData (data, (int) size);
+
+    switch (XmlTextCheck::check (text))
+    {
+        case XmlTextCheck::Verdict::tooDeep:
+            return skipped ("nested deeper than " + juce::String (XmlTextCheck::maximumDepth) + " levels");
+        case XmlTextCheck::Verdict::refused:
+            return skipped (notAPreset);
+        case XmlTextCheck::Verdict::plausible:
+            break;
+    }
+
+    Result result;
+    result.xml = juce::parseXML (text);
+
+    if (result.xml == nullptr)
+        result.problem = notAPreset;
+
+    return result;
+}

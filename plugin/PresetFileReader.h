@@ -1,0 +1,37 @@
+#pragma once
+
+#include "plugin/FileStamp.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/** Reads one preset file, on any thread but the audio thread, so that nothing a file holds can
+    crash or hang the reader: the file is opened without waiting (a pipe or a device is refused,
+    not read), a file larger than any preset is not read, and the text is checked before the
+    library's XML parser sees it (see XmlTextCheck). */
+class PresetFileReader
+{
+public:
+    static constexpr size_t maximumSize = 1024 * 1024;
+
+    struct Result
+    {
+        /** The parsed file; null when it was skipped. */
+        std::unique_ptr<juce::XmlElement> xml;
+
+        /** Why the file was skipped, for the log; empty when it was read. */
+        juce::String problem;
+
+        /** The file as it was when it was read. */
+        FileStamp stamp;
+    };
+
+    static Result readFile (const juce::File& file);
+
+    /** The preset held in these bytes, as if they had been read from a file. */
+    static Result readBytes (const void* data, size_t size);
+
+private:
+    static Result skipped (const juce::String& problem);
+};
