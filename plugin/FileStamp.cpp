@@ -17,9 +17,7 @@ FileStamp::FileStamp (const struct stat& info)
 
 FileStamp FileStamp::at (const std::string& path)
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     return ::stat (path.c_str(), &info) == 0 ? FileStamp (info) : FileStamp();
 }
 

@@ -35,7 +35,10 @@ bool readAll (int fd, std::string& bytes, size_t limit)
 
 constexpr const char* notAPreset = "not XML as presets are written";
 
-juce::String describeSize() { return "larger than " + juce::String (PresetFileReader::maximumSize / 1024) + " KiB"; }
+juce::String describeSize()
+{
+    return "larger than " + juce::String (PresetFileReader::maximumSize / (1024 * 1024)) + " MiB";
+}
 } // namespace
 
 PresetFileReader::Result PresetFileReader::skipped (const juce::String& problem)
@@ -53,13 +56,14 @@ PresetFileReader::Result PresetFileReader::readFile (const juce::File& file)
     if (fd < 0)
         return skipped ("cannot be opened: " + juce::String (std::strerror (errno)));
 
-    const auto closeFile = juce::ScopeGuard { [fd]
-                                              {
-                                                  ::close (fd);
-                                              } };
-    struct stat info
-    {
-    };
+    auto result = readOpenFile (fd);
+    ::close (fd);
+    return result;
+}
+
+PresetFileReader::Result PresetFileReader::readOpenFile (int fd)
+{
+    struct stat info = {};
 
     if (::fstat (fd, &info) != 0 || !S_ISREG (info.st_mode))
         return skipped ("not a regular file");
@@ -72,18 +76,24 @@ PresetFileReader::Result PresetFileReader::readFile (const juce::File& file)
     if (!readAll (fd, bytes, maximumSize))
         return skipped ("cannot be read: " + juce::String (std::strerror (errno)));
 
-    auto result = readBytes (bytes.data(), bytes.size());
+    auto result = readText (bytes);
     result.stamp = FileStamp (info);
     return result;
 }
 
 PresetFileReader::Result PresetFileReader::readBytes (const void* data, size_t size)
 {
-    if (size > maximumSize)
+    return readText (std::string (static_cast<const char*> (data), size));
+}
+
+PresetFileReader::Result PresetFileReader::readText (const std::string& bytes)
+{
+    if (bytes.size() > maximumSize)
         return skipped (describeSize());
 
-    // The check and the parser read the very same text.
-    const auto text = juce::String::createStringFromData (data, (int) size);
+    // The check and the parser read the very same text. The library reads one byte past data that
+    // holds nothing but a byte order mark: here that is the string's terminating zero.
+    const auto text = juce::String::createStringFromData (bytes.data(), (int) bytes.size());
 
     switch (XmlTextCheck::check (text))
     {

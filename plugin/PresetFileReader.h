@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <string>
 
 /** Reads one preset file, on any thread but the audio thread, so that nothing a file holds can
     crash or hang the reader: the file is opened without waiting (a pipe or a device is refused,
@@ -33,5 +34,7 @@ public:
     static Result readBytes (const void* data, size_t size);
 
 private:
+    static Result readOpenFile (int fd);
+    static Result readText (const std::string& bytes);
     static Result skipped (const juce::String& problem);
 };

@@ -87,9 +87,7 @@ void PresetFolderScanner::addEntry (const Pending& folder, const std::string& en
     const auto path = folder.path + "/" + entryName;
     const auto fileName = juce::String::fromUTF8 (entryName.c_str());
     const auto name = folder.name.isEmpty() ? fileName : folder.name + "/" + fileName;
-    struct stat info
-    {
-    };
+    struct stat info = {};
 
     if (::lstat (path.c_str(), &info) != 0)
         return;

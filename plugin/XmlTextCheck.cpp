@@ -104,9 +104,10 @@ XmlTextCheck::Step XmlTextCheck::content()
         return Step::childStart;
     }
 
-    // A block of text keeps its leading white space.
+    // A block of text keeps its leading white space. The parser never gets past a processing
+    // instruction that text follows: it skips it, goes back, and reads no text, again and again.
     input = beforeSpace;
-    return text() ? Step::contentRead : Step::refused;
+    return text() && input != beforeSpace ? Step::contentRead : Step::refused;
 }
 
 bool XmlTextCheck::closeTag()

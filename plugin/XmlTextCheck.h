@@ -5,9 +5,10 @@
 /** Walks XML text step by step as the library's parser reads it, without building anything, and
     tells whether the parser may be given it. The parser calls itself once per nesting level, so a
     document nested deeper than any preset would overflow the stack; a document type would make it
-    expand entities (into themselves, or from other files). Text is refused when it is nested too
-    deep, declares a document type, uses an entity other than the five predefined ones and
-    character references, or is not a complete element. */
+    expand entities (into themselves, or from other files, which may never end); a processing
+    instruction followed by text inside an element makes it loop for ever. Text is refused when it
+    is nested too deep, declares a document type, uses an entity other than the five predefined
+    ones and character references, has such an instruction, or is not a complete element. */
 class XmlTextCheck
 {
 public:
