@@ -18,7 +18,8 @@ public:
     /** What the path leads to, following links; an empty stamp when nothing can be reached there. */
     static FileStamp at (const std::string& path);
 
-    bool exists() const noexcept { return inode != 0; }
+    /** When the content or the entry last changed, in nanoseconds since 1970. */
+    int64_t getChangeTime() const noexcept { return changedNanoseconds; }
     bool isFolder() const noexcept { return S_ISDIR (mode); }
 
     /** The same for two stamps of one file or folder, whatever path led to it. */

@@ -3,9 +3,28 @@
 #include "plugin/PresetFolder.h"
 
 #include <dirent.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstring>
+
+namespace
+{
+// The coarsest tick of the file systems a preset folder may be on (FAT keeps times to 2 s).
+constexpr int64_t fileTimeTick = 2000000000;
+
+int64_t now()
+{
+    struct timespec time = {};
+    ::clock_gettime (CLOCK_REALTIME, &time);
+    return (int64_t) time.tv_sec * 1000000000 + time.tv_nsec;
+}
+} // namespace
+
+PresetFolderScanner::PresetFolderScanner()
+    : startTime (now())
+{
+}
 
 PresetFolderScanner::Scan PresetFolderScanner::scan (const juce::File& root)
 {
@@ -24,7 +43,8 @@ PresetFolderScanner::Scan PresetFolderScanner::scan (const juce::File& root)
 bool PresetFolderScanner::isUnchanged (const std::vector<Folder>& folders)
 {
     return std::all_of (folders.begin(), folders.end(),
-                        [] (const Folder& folder) { return FileStamp::at (folder.path) == folder.stamp; });
+                        [] (const Folder& folder)
+                        { return folder.settled && FileStamp::at (folder.path) == folder.stamp; });
 }
 
 bool PresetFolderScanner::isFirstVisit (const FileStamp& stamp)
@@ -58,7 +78,8 @@ bool PresetFolderScanner::nextFolder (Pending& folder)
 void PresetFolderScanner::readFolder (const Pending& folder)
 {
     // Stamped before it is read: a change made while reading it shows the next time.
-    result.folders.push_back ({ folder.path, FileStamp::at (folder.path) });
+    const auto stamp = FileStamp::at (folder.path);
+    result.folders.push_back ({ folder.path, stamp, stamp.getChangeTime() < startTime - fileTimeTick });
 
     auto* directory = ::opendir (folder.path.c_str());
 

@@ -27,11 +27,15 @@ public:
         juce::File file;
     };
 
-    /** A folder that was read, and how it was when it was read. */
+    /** A folder that was read, how it was when it was read, and whether that stamp can tell a
+        later change: file systems keep times to a tick of a clock (milliseconds, or two seconds
+        on some), so a folder changed shortly before it was read may change again within the same
+        tick without its stamp showing it. */
     struct Folder
     {
         std::string path;
         FileStamp stamp;
+        bool settled;
     };
 
     struct Scan
@@ -43,8 +47,8 @@ public:
     /** Any thread but the audio thread. */
     static Scan scan (const juce::File& root);
 
-    /** True while every folder still has the stamp it had when it was read: nothing was added,
-        removed or renamed in any of them. */
+    /** True while every folder was settled and still has the stamp it had when it was read:
+        nothing was added, removed or renamed in any of them. */
     static bool isUnchanged (const std::vector<Folder>& folders);
 
 private:
@@ -55,13 +59,14 @@ private:
         juce::String name;
     };
 
-    PresetFolderScanner() = default;
+    PresetFolderScanner();
 
     bool nextFolder (Pending& folder);
     void readFolder (const Pending& folder);
     void addEntry (const Pending& folder, const std::string& entryName);
     bool isFirstVisit (const FileStamp& stamp);
 
+    const int64_t startTime;
     Scan result;
     std::deque<Pending> realFolders, linkedFolders;
     std::set<std::pair<dev_t, ino_t>> visited;

@@ -74,6 +74,9 @@ struct Figures
 
 Figures measure (int rounds)
 {
+    // As a session finds its preset folder: not changed in the last seconds, which an instance
+    // would take for a change still under way, and read again.
+    juce::Thread::sleep (2500);
     std::vector<double> first, many;
 
     for (int round = 0; round < rounds; ++round)
