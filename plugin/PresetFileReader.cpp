@@ -11,26 +11,31 @@
 
 namespace
 {
-/** The whole content of an open file, stopping once it holds more than the limit. */
-bool readAll (int fd, std::string& bytes, size_t limit)
+/** Reads as many bytes as the file held when it was looked at (fewer if it has shrunk since);
+    false on an error. */
+bool readAll (int fd, std::string& bytes, size_t size)
 {
-    char buffer[16384];
+    bytes.resize (size);
+    size_t numDone = 0;
 
-    for (;;)
+    while (numDone < size)
     {
-        const auto numRead = ::read (fd, buffer, sizeof (buffer));
+        const auto numRead = ::read (fd, bytes.data() + numDone, size - numDone);
 
         if (numRead < 0 && errno == EINTR)
             continue;
 
-        if (numRead <= 0)
-            return numRead == 0;
+        if (numRead < 0)
+            return false;
 
-        bytes.append (buffer, (size_t) numRead);
+        if (numRead == 0)
+            break;
 
-        if (bytes.size() > limit)
-            return true;
+        numDone += (size_t) numRead;
     }
+
+    bytes.resize (numDone);
+    return true;
 }
 
 constexpr const char* notAPreset = "not XML as presets are written";
@@ -73,7 +78,7 @@ PresetFileReader::Result PresetFileReader::readOpenFile (int fd)
 
     std::string bytes;
 
-    if (!readAll (fd, bytes, maximumSize))
+    if (!readAll (fd, bytes, (size_t) info.st_size))
         return skipped ("cannot be read: " + juce::String (std::strerror (errno)));
 
     auto result = readText (bytes);
@@ -106,10 +111,6 @@ PresetFileReader::Result PresetFileReader::readText (const std::string& bytes)
     }
 
     Result result;
-    result.xml = juce::parseXML (text);
-
-    if (result.xml == nullptr)
-        result.problem = notAPreset;
-
+    result.text = text;
     return result;
 }

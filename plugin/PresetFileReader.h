@@ -4,13 +4,13 @@
 
 #include <juce_core/juce_core.h>
 
-#include <memory>
 #include <string>
 
 /** Reads one preset file, on any thread but the audio thread, so that nothing a file holds can
-    crash or hang the reader: the file is opened without waiting (a pipe or a device is refused,
-    not read), a file larger than any preset is not read, and the text is checked before the
-    library's XML parser sees it (see XmlTextCheck). */
+    crash or hang the reader or the library's XML parser: the file is opened without waiting (a
+    pipe or a device is refused, not read), a file larger than any preset is not read, and the
+    text is checked (see XmlTextCheck). Only text that passed is handed on, and only such text
+    may be given to the parser. */
 class PresetFileReader
 {
 public:
@@ -18,8 +18,8 @@ public:
 
     struct Result
     {
-        /** The parsed file; null when it was skipped. */
-        std::unique_ptr<juce::XmlElement> xml;
+        /** The file's text, safe to parse; empty when the file was skipped. */
+        juce::String text;
 
         /** Why the file was skipped, for the log; empty when it was read. */
         juce::String problem;

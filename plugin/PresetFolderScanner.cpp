@@ -90,41 +90,46 @@ void PresetFolderScanner::readFolder (const Pending& folder)
         return;
     }
 
-    std::vector<std::string> entryNames;
+    std::vector<Entry> entries;
 
     while (const auto* entry = ::readdir (directory))
         if (std::strcmp (entry->d_name, ".") != 0 && std::strcmp (entry->d_name, "..") != 0)
-            entryNames.emplace_back (entry->d_name);
+            entries.push_back ({ entry->d_name, entry->d_type });
 
     ::closedir (directory);
-    std::sort (entryNames.begin(), entryNames.end());
+    std::sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b) { return a.name < b.name; });
 
-    for (const auto& entryName : entryNames)
-        addEntry (folder, entryName);
+    for (const auto& entry : entries)
+        addEntry (folder, entry);
 }
 
-void PresetFolderScanner::addEntry (const Pending& folder, const std::string& entryName)
+void PresetFolderScanner::addEntry (const Pending& folder, const Entry& entry)
 {
-    const auto path = folder.path + "/" + entryName;
-    const auto fileName = juce::String::fromUTF8 (entryName.c_str());
+    const auto path = folder.path + "/" + entry.name;
+    const auto fileName = juce::String::fromUTF8 (entry.name.c_str());
     const auto name = folder.name.isEmpty() ? fileName : folder.name + "/" + fileName;
-    struct stat info = {};
 
-    if (::lstat (path.c_str(), &info) != 0)
-        return;
-
-    if (S_ISDIR (info.st_mode))
+    // Most entries are files, as the folder's own listing tells: only the others are looked at.
+    if (entry.type != DT_REG)
     {
-        if (isFirstVisit (FileStamp (info)))
-            realFolders.push_back ({ path, name });
+        struct stat info = {};
 
-        return;
-    }
+        if (::lstat (path.c_str(), &info) != 0)
+            return;
 
-    if (S_ISLNK (info.st_mode) && FileStamp::at (path).isFolder())
-    {
-        linkedFolders.push_back ({ path, name });
-        return;
+        if (S_ISDIR (info.st_mode))
+        {
+            if (isFirstVisit (FileStamp (info)))
+                realFolders.push_back ({ path, name });
+
+            return;
+        }
+
+        if (S_ISLNK (info.st_mode) && FileStamp::at (path).isFolder())
+        {
+            linkedFolders.push_back ({ path, name });
+            return;
+        }
     }
 
     // Anything else named like a preset is the reader's to accept or refuse.

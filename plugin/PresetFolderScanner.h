@@ -59,11 +59,19 @@ private:
         juce::String name;
     };
 
+    /** An entry of a folder: its name, and its type as the listing gives it (DT_REG, DT_DIR, ...,
+        or DT_UNKNOWN on file systems that do not say). */
+    struct Entry
+    {
+        std::string name;
+        unsigned char type;
+    };
+
     PresetFolderScanner();
 
     bool nextFolder (Pending& folder);
     void readFolder (const Pending& folder);
-    void addEntry (const Pending& folder, const std::string& entryName);
+    void addEntry (const Pending& folder, const Entry& entry);
     bool isFirstVisit (const FileStamp& stamp);
 
     const int64_t startTime;

@@ -48,15 +48,25 @@ bool PresetLibrary::NameOrder::operator() (const juce::String& a, const juce::St
     if (aIsInit || bIsInit)
         return aIsInit && !bIsInit;
 
-    return a.toLowerCase().compare (b.toLowerCase()) < 0;
+    // The lower-case forms compared by code point, one character at a time, without making them.
+    for (auto p = a.getCharPointer(), q = b.getCharPointer();;)
+    {
+        const auto c = juce::CharacterFunctions::toLowerCase (p.getAndAdvance());
+        const auto d = juce::CharacterFunctions::toLowerCase (q.getAndAdvance());
+
+        if (c != d || c == 0)
+            return c < d;
+    }
 }
 
 //==============================================================================
-PresetLibrary::PresetLibrary()
-    : initPreset (juce::parseXML (juce::String (initPresetXml)))
+PresetLibrary& PresetLibrary::getShared()
 {
-    presets.emplace (initPresetName, Entry { initPreset, {}, {} });
+    static PresetLibrary library;
+    return library;
 }
+
+PresetLibrary::PresetLibrary() { presets.emplace (initPresetName, Entry { initPresetXml, {}, {} }); }
 
 void PresetLibrary::refresh()
 {
@@ -76,16 +86,16 @@ void PresetLibrary::refresh()
 PresetLibrary::Presets PresetLibrary::readPresets (const std::vector<PresetFolderScanner::Found>& files) const
 {
     Presets fresh;
-    fresh.emplace (initPresetName, Entry { initPreset, {}, {} });
+    fresh.emplace (initPresetName, Entry { initPresetXml, {}, {} });
 
     for (const auto& found : files)
     {
-        auto read = PresetFileReader::readFile (found.file);
+        const auto read = PresetFileReader::readFile (found.file);
 
-        if (read.xml == nullptr)
+        if (read.text.isEmpty())
             logSkippedFile (found.file, read.problem);
         else
-            fresh.emplace (found.name, Entry { std::move (read.xml), found.file, read.stamp });
+            fresh.emplace (found.name, Entry { read.text, found.file, read.stamp });
     }
 
     return fresh;
@@ -109,7 +119,7 @@ juce::String PresetLibrary::getListedName (const juce::String& name) const
     return found != presets.end() ? found->first : juce::String();
 }
 
-std::shared_ptr<const juce::XmlElement> PresetLibrary::find (const juce::String& name)
+std::unique_ptr<juce::XmlElement> PresetLibrary::find (const juce::String& name)
 {
     Entry entry;
     {
@@ -125,18 +135,18 @@ std::shared_ptr<const juce::XmlElement> PresetLibrary::find (const juce::String&
     if (entry.file != juce::File() && FileStamp::at (entry.file.getFullPathName().toStdString()) != entry.stamp)
         reread (name, entry);
 
-    return entry.xml;
+    return juce::parseXML (entry.text);
 }
 
 void PresetLibrary::reread (const juce::String& name, Entry& entry)
 {
-    auto read = PresetFileReader::readFile (entry.file);
+    const auto read = PresetFileReader::readFile (entry.file);
 
     // A file that is gone, or no longer reads as a preset, leaves the preset as it was listed.
-    if (read.xml == nullptr)
+    if (read.text.isEmpty())
         return;
 
-    entry.xml = std::move (read.xml);
+    entry.text = read.text;
     entry.stamp = read.stamp;
 
     const juce::ScopedLock listing (lock);
@@ -150,8 +160,7 @@ void PresetLibrary::add (const juce::String& name, const juce::File& file, const
 {
     // A reading of the folder under way may have missed the file: it is listed after that reading.
     const std::lock_guard<std::mutex> reading (readingLock);
-    Entry entry { std::make_shared<const juce::XmlElement> (xml), file,
-                  FileStamp::at (file.getFullPathName().toStdString()) };
+    Entry entry { xml.toString(), file, FileStamp::at (file.getFullPathName().toStdString()) };
 
     const juce::ScopedLock listing (lock);
     presets.erase (name);

@@ -11,8 +11,8 @@
 #include <vector>
 
 /** The presets every instance of the process lists: the built-in "-Init-" and every preset file
-    in the preset folder and its sub-folders, each held as its parsed XML. Reached through a
-    juce::SharedResourcePointer, so that all instances share one list, which goes with the last.
+    in the preset folder and its sub-folders, each held as its checked text. One list per process
+    (getShared), made on first use and kept until the process ends.
 
     The folder is read once, and again only when an instance is created after a folder in it has
     changed (an entry added, removed or renamed). A preset saved by an instance is listed at once,
@@ -27,7 +27,8 @@ class PresetLibrary
 public:
     static constexpr const char* initPresetName = "-Init-";
 
-    PresetLibrary();
+    /** The list of this process. */
+    static PresetLibrary& getShared();
 
     /** Reads the preset folder when it has not been read yet or has changed since. */
     void refresh();
@@ -38,21 +39,25 @@ public:
     /** The name as it is listed (names are listed without regard to case), or empty. */
     juce::String getListedName (const juce::String& name) const;
 
-    /** The preset's XML, or null when it is not listed. */
-    std::shared_ptr<const juce::XmlElement> find (const juce::String& name);
+    /** The preset's XML, parsed anew, or null when it is not listed. */
+    std::unique_ptr<juce::XmlElement> find (const juce::String& name);
 
     /** Lists a preset just written to a file, replacing any entry of that name. */
     void add (const juce::String& name, const juce::File& file, const juce::XmlElement& xml);
 
 private:
+    PresetLibrary();
+
     struct NameOrder
     {
         bool operator() (const juce::String& a, const juce::String& b) const;
     };
 
+    /** A preset as its text, which passed the reader's check or was written by the plug-in
+        itself; parsed when it is looked up. */
     struct Entry
     {
-        std::shared_ptr<const juce::XmlElement> xml;
+        juce::String text;
         juce::File file; // none for the built-in preset
         FileStamp stamp;
     };
@@ -61,8 +66,6 @@ private:
 
     Presets readPresets (const std::vector<PresetFolderScanner::Found>& files) const;
     void reread (const juce::String& name, Entry& entry);
-
-    const std::shared_ptr<const juce::XmlElement> initPreset;
 
     std::mutex readingLock;
     std::vector<PresetFolderScanner::Folder> folders; // guarded by readingLock; empty until read

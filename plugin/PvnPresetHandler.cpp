@@ -24,7 +24,7 @@ PvnPresetHandler::PvnPresetHandler (juce::AudioProcessorValueTreeState& paramete
     : parameters (parameterTree)
 {
     ensurePresetFolderExists();
-    library->refresh();
+    library.refresh();
 }
 
 juce::String PvnPresetHandler::nameInPresetFolder (const juce::File& file, const juce::File& folder)
@@ -46,11 +46,11 @@ void PvnPresetHandler::removeListener (PvnPresetHandlerListener* listener)
         listeners.erase (found);
 }
 
-juce::StringArray PvnPresetHandler::getPresetNames() const { return library->getNames(); }
+juce::StringArray PvnPresetHandler::getPresetNames() const { return library.getNames(); }
 
 PresetLookup PvnPresetHandler::getPreset (const juce::String& name) const
 {
-    const auto xml = library->find (name);
+    const auto xml = library.find (name);
 
     if (xml == nullptr)
         return {};
@@ -110,7 +110,7 @@ juce::String PvnPresetHandler::getSaveProblem (const juce::File& file) const
                "\". Please choose another name.";
 
     // Two files whose names differ only in case would both claim one entry of the list.
-    const auto listed = library->getListedName (name);
+    const auto listed = library.getListedName (name);
 
     if (juce::File::areFileNamesCaseSensitive() && listed.isNotEmpty() && listed != name)
         return "There is a preset named \"" + listed +
@@ -132,7 +132,7 @@ bool PvnPresetHandler::savePreset (const juce::File& file)
         return false;
 
     const auto name = presetNameForFile (file);
-    library->add (name, file, *xml);
+    library.add (name, file, *xml);
 
     for (auto* listener : listeners)
         listener->presetSaved (name);

@@ -55,7 +55,7 @@ private:
 
     juce::AudioProcessorValueTreeState& parameters;
     std::vector<PvnPresetHandlerListener*> listeners;
-    juce::SharedResourcePointer<PresetLibrary> library;
+    PresetLibrary& library = PresetLibrary::getShared();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PvnPresetHandler)
 };

@@ -237,7 +237,8 @@ bool XmlTextCheck::skipSpace()
 {
     for (;;)
     {
-        input.incrementToEndOfWhitespace();
+        while (isSpace (*input))
+            ++input;
 
         if (input.isEmpty())
             return false;
@@ -262,10 +263,24 @@ bool XmlTextCheck::skipSpace()
 
 bool XmlTextCheck::startsWith (const char* ascii) const
 {
-    return juce::CharacterFunctions::compareUpTo (input, juce::CharPointer_ASCII (ascii), length (ascii)) == 0;
+    return *input == (juce::juce_wchar) ascii[0] &&
+           juce::CharacterFunctions::compareUpTo (input, juce::CharPointer_ASCII (ascii), length (ascii)) == 0;
 }
+
+// Below 160 the parser tells identifier characters from a table of its own, as below. Below 128,
+// white space is the six characters every locale counts; were a locale to count more, the check
+// would refuse text the parser reads, never pass text the parser reads deeper.
 
 bool XmlTextCheck::isIdentifierChar (juce::juce_wchar c)
 {
-    return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
+    if (c >= 160)
+        return juce::CharacterFunctions::isLetterOrDigit (c);
+
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == ':' || c == '.';
+}
+
+bool XmlTextCheck::isSpace (juce::juce_wchar c)
+{
+    return c < 128 ? c == ' ' || (c >= 9 && c <= 13) : juce::CharacterFunctions::isWhitespace (c);
 }

@@ -48,6 +48,7 @@ private:
     bool skipSpace();
     bool startsWith (const char* ascii) const;
     static bool isIdentifierChar (juce::juce_wchar c);
+    static bool isSpace (juce::juce_wchar c);
 
     juce::String::CharPointerType input;
 };

@@ -1,7 +1,7 @@
-// What the preset reader hands to the library's XML parser: only text whose nesting it has
-// counted as the parser will see it, and no document type. Elements hidden where the parser does
-// not look for them (comments, character data) do not count; closing tags hidden where it does
-// not close anything (attribute values) do not end an element.
+// What the preset reader hands on to the library's XML parser: only text whose nesting it has
+// counted as the parser will see it, and no document type; text it hands on always parses. Elements hidden where the
+// parser does not look for them (comments, character data) do not count; closing tags hidden where it does not close
+// anything (attribute values) do not end an element.
 
 #include "plugin/PresetFileReader.h"
 
@@ -73,12 +73,12 @@ TEST (PresetFileReader, ParsesOnlyWhatItCountedAsTheParserReadsIt)
 
         if (c.problem == nullptr)
         {
-            ASSERT_NE (result.xml, nullptr) << result.problem;
-            EXPECT_TRUE (result.problem.isEmpty());
+            EXPECT_TRUE (result.problem.isEmpty()) << result.problem;
+            EXPECT_NE (juce::parseXML (result.text), nullptr);
         }
         else
         {
-            EXPECT_EQ (result.xml, nullptr);
+            EXPECT_TRUE (result.text.isEmpty());
             EXPECT_TRUE (result.problem.startsWith (c.problem)) << result.problem;
         }
     }
@@ -87,11 +87,11 @@ TEST (PresetFileReader, ParsesOnlyWhatItCountedAsTheParserReadsIt)
 TEST (PresetFileReader, ReadsUtf16AndRefusesMoreThanAMebibyte)
 {
     const auto utf16 = utf16WithByteOrderMark (written);
-    const auto fromUtf16 = PresetFileReader::readBytes (utf16.getData(), utf16.getSize());
-    ASSERT_NE (fromUtf16.xml, nullptr) << fromUtf16.problem;
-    EXPECT_EQ (fromUtf16.xml->getChildByAttribute ("id", "21")->getStringAttribute ("value"), "200.0");
+    const auto fromUtf16 = juce::parseXML (PresetFileReader::readBytes (utf16.getData(), utf16.getSize()).text);
+    ASSERT_NE (fromUtf16, nullptr);
+    EXPECT_EQ (fromUtf16->getChildByAttribute ("id", "21")->getStringAttribute ("value"), "200.0");
 
     const auto padded = juce::String (written) + repeated (" ", (int) PresetFileReader::maximumSize);
-    EXPECT_EQ (read (padded).xml, nullptr);
+    EXPECT_TRUE (read (padded).text.isEmpty());
     EXPECT_TRUE (read (padded).problem.startsWith ("larger than"));
 }

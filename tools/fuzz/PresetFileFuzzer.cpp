@@ -1,7 +1,8 @@
 // libFuzzer target for the preset file reader: the input is the content of a preset file. The
 // reader must stay inside the bytes (the sanitisers watch that), say why it skipped a file it
-// skips, and hand on only documents no deeper than it allows: the parser and everything after it
-// (value trees, the XML's own destructor) call themselves once per level.
+// skips, and hand on only text that the library's XML parser reads to an end, into a document no
+// deeper than it allows: the parser and everything after it (value trees, the XML's own
+// destructor) call themselves once per level.
 //
 // A broken rule aborts, which libFuzzer and the corpus replay report as a failure.
 
@@ -52,15 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const std::vector<uint8_t> file (data, data + size);
     const auto result = PresetFileReader::readBytes (file.data(), file.size());
 
-    check ((result.xml == nullptr) != result.problem.isEmpty(), "a file is either read or skipped with a reason");
+    check (result.text.isEmpty() != result.problem.isEmpty(), "a file is either read or skipped with a reason");
 
-    if (result.xml == nullptr)
+    if (result.text.isEmpty())
         return 0;
 
-    // Text elements count as a level of their own.
-    check (depthOf (*result.xml) <= XmlTextCheck::maximumDepth + 1, "no document deeper than allowed is parsed");
+    const auto xml = juce::parseXML (result.text);
+    check (xml != nullptr, "text handed on parses");
 
-    const auto tree = juce::ValueTree::fromXml (*result.xml);
+    // Text elements count as a level of their own.
+    check (depthOf (*xml) <= XmlTextCheck::maximumDepth + 1, "no document deeper than allowed is parsed");
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
     check (!tree.isValid() || tree.createXml() != nullptr, "a document read makes a tree that writes back");
     return 0;
 }
