@@ -28,14 +28,24 @@ namespace
 {
 struct AppSettingsHolder
 {
+    // The library opens the files on the first request for them, without a lock: opened here,
+    // under the one-time initialisation, no thread can open them a second time and free the
+    // objects another one was handed.
     AppSettingsHolder()
     {
         settings.setStorageParameters (getAppSettingsOptions());
+        settings.getUserSettings();
         settings.saveIfNeeded();
     }
 
     juce::ApplicationProperties settings;
 };
+
+/** The stored hub address when it is set but is no hub address; else empty. */
+juce::String unusableHubAddress (const juce::String& stored)
+{
+    return stored.trim().isEmpty() || isHubAddress (stored.trim()) ? juce::String() : stored;
+}
 
 /** Logs an unusable stored hub address, once for each such value in this process. */
 void logUnusableHubAddress (const juce::String& stored)
@@ -93,18 +103,19 @@ juce::String describeUnusableHubAddress (const juce::String& stored)
 
 juce::String getUnusableHubAddress()
 {
-    const auto stored = getAppSettings().getUserSettings()->getValue (AppSettingsKeys::masterIpAddress);
-    return stored.trim().isEmpty() || isHubAddress (stored.trim()) ? juce::String() : stored;
+    return unusableHubAddress (getAppSettings().getUserSettings()->getValue (AppSettingsKeys::masterIpAddress));
 }
 
 juce::String readHubAddress()
 {
-    if (const auto unusable = getUnusableHubAddress(); unusable.isNotEmpty())
+    // Read once: the message thread may store another address between two reads.
+    const auto stored = getAppSettings().getUserSettings()->getValue (AppSettingsKeys::masterIpAddress);
+
+    if (const auto unusable = unusableHubAddress (stored); unusable.isNotEmpty())
     {
         logUnusableHubAddress (unusable);
         return AppSettingsKeys::defaultMasterIpAddress;
     }
 
-    const auto stored = getAppSettings().getUserSettings()->getValue (AppSettingsKeys::masterIpAddress);
     return stored.trim().isEmpty() ? juce::String (AppSettingsKeys::defaultMasterIpAddress) : stored.trim();
 }

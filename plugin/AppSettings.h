@@ -17,8 +17,10 @@ inline constexpr const char* defaultWindowResolution = "100%";
 /** The options the settings store is opened with. */
 juce::PropertiesFile::Options getAppSettingsOptions();
 
-/** The process-wide settings store, shared by every instance; created on first use.
-    Safe to call from any thread; reads may come from the host's state threads. */
+/** The process-wide settings store, shared by every instance; created, with its files opened, on
+    first use. Safe to call from any thread; reads may come from the host's state threads. The
+    user settings it hands out stay the same object for the life of the process: never close its
+    files or give it other options. */
 juce::ApplicationProperties& getAppSettings();
 
 /** Message thread. Drops the values held in memory and reads the settings file again, so that

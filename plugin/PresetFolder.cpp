@@ -14,3 +14,10 @@ void ensurePresetFolderExists()
     if (folder.getFullPathName().isNotEmpty() && !folder.exists())
         folder.createDirectory();
 }
+
+bool isPresetFileName (const juce::String& fileName)
+{
+    return fileName.length() > juce::String (presetFileExtension).length() &&
+           fileName.matchesWildcard (juce::String ("*") + presetFileExtension,
+                                     !juce::File::areFileNamesCaseSensitive());
+}

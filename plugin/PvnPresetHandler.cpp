@@ -8,34 +8,6 @@
 
 namespace
 {
-// The defaults of every parameter, stored as the library writes a parameter tree.
-constexpr const char* initPresetXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                      "\n"
-                                      "<Parameters>\n"
-                                      "  <PARAM id=\"0\" value=\"0.0\"/>\n"
-                                      "  <PARAM id=\"1\" value=\"0.0\"/>\n"
-                                      "  <PARAM id=\"10\" value=\"0.0\"/>\n"
-                                      "  <PARAM id=\"11\" value=\"0.0\"/>\n"
-                                      "  <PARAM id=\"12\" value=\"0.0\"/>\n"
-                                      "  <PARAM id=\"13\" value=\"5.0\"/>\n"
-                                      "  <PARAM id=\"14\" value=\"6.0\"/>\n"
-                                      "  <PARAM id=\"15\" value=\"3.0\"/>\n"
-                                      "  <PARAM id=\"16\" value=\"2.0\"/>\n"
-                                      "  <PARAM id=\"17\" value=\"2.0\"/>\n"
-                                      "  <PARAM id=\"18\" value=\"0.0\"/>\n"
-                                      "  <PARAM id=\"19\" value=\"0.0\"/>\n"
-                                      "  <PARAM id=\"2\" value=\"0.0\"/>\n"
-                                      "  <PARAM id=\"20\" value=\"0.0\"/>\n"
-                                      "  <PARAM id=\"21\" value=\"127.0\"/>\n"
-                                      "  <PARAM id=\"3\" value=\"0.0\"/>\n"
-                                      "  <PARAM id=\"4\" value=\"0.0\"/>\n"
-                                      "  <PARAM id=\"5\" value=\"0.0\"/>\n"
-                                      "  <PARAM id=\"6\" value=\"0.0\"/>\n"
-                                      "  <PARAM id=\"7\" value=\"0.0\"/>\n"
-                                      "  <PARAM id=\"8\" value=\"0.0\"/>\n"
-                                      "  <PARAM id=\"9\" value=\"0.0\"/>\n"
-                                      "</Parameters>\n";
-
 std::map<juce::String, int> readValues (const juce::XmlElement& xml)
 {
     std::map<juce::String, int> values;
@@ -48,50 +20,16 @@ std::map<juce::String, int> readValues (const juce::XmlElement& xml)
 } // namespace
 
 //==============================================================================
-bool PvnPresetHandler::PresetNameOrder::operator() (const juce::String& a, const juce::String& b) const
-{
-    const auto aIsInit = a.equalsIgnoreCase (initPresetName);
-    const auto bIsInit = b.equalsIgnoreCase (initPresetName);
-
-    if (aIsInit || bIsInit)
-        return aIsInit && !bIsInit;
-
-    return a.toLowerCase().compare (b.toLowerCase()) < 0;
-}
-
-//==============================================================================
 PvnPresetHandler::PvnPresetHandler (juce::AudioProcessorValueTreeState& parameterTree)
     : parameters (parameterTree)
 {
-    presets.emplace (initPresetName, juce::parseXML (juce::String (initPresetXml)));
     ensurePresetFolderExists();
-    readPresetFiles();
-}
-
-void PvnPresetHandler::readPresetFiles()
-{
-    const auto folder = getPresetFolder();
-
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (folder, true, juce::String ("*") + fileExtension, juce::File::findFiles))
-    {
-        const auto file = entry.getFile();
-
-        if (auto xml = juce::parseXML (file))
-            presets.emplace (nameInPresetFolder (file, folder), std::move (xml));
-    }
+    library.refresh();
 }
 
 juce::String PvnPresetHandler::nameInPresetFolder (const juce::File& file, const juce::File& folder)
 {
     return file.withFileExtension ({}).getRelativePathFrom (folder).replaceCharacter ('\\', '/');
-}
-
-bool PvnPresetHandler::hasPresetExtension (const juce::File& file)
-{
-    // As the folder is searched: with the file system's own regard to case.
-    return file.getFileName().matchesWildcard (juce::String ("*") + fileExtension,
-                                               !juce::File::areFileNamesCaseSensitive());
 }
 
 void PvnPresetHandler::addListener (PvnPresetHandlerListener* listener)
@@ -108,28 +46,11 @@ void PvnPresetHandler::removeListener (PvnPresetHandlerListener* listener)
         listeners.erase (found);
 }
 
-juce::StringArray PvnPresetHandler::getPresetNames() const
-{
-    const juce::ScopedLock lock (presetsLock);
-    juce::StringArray names;
-
-    for (const auto& preset : presets)
-        names.add (preset.first);
-
-    return names;
-}
-
-std::shared_ptr<juce::XmlElement> PvnPresetHandler::findPreset (const juce::String& name) const
-{
-    const juce::ScopedLock lock (presetsLock);
-    const auto found = presets.find (name);
-    return found != presets.end() ? found->second : nullptr;
-}
+juce::StringArray PvnPresetHandler::getPresetNames() const { return library.getNames(); }
 
 PresetLookup PvnPresetHandler::getPreset (const juce::String& name) const
 {
-    // The stored XML is never changed, only replaced: it is read without the lock.
-    const auto xml = findPreset (name);
+    const auto xml = library.find (name);
 
     if (xml == nullptr)
         return {};
@@ -176,7 +97,7 @@ juce::String PvnPresetHandler::getSaveProblem (const juce::File& file) const
     const auto folder = getPresetFolder();
     const auto name = presetNameForFile (file);
 
-    if (!file.isAChildOf (folder) || !hasPresetExtension (file))
+    if (!file.isAChildOf (folder) || !isPresetFileName (file.getFileName()))
         return "Presets are kept as \"" + juce::String (fileExtension) + "\" files in the preset folder, " +
                folder.getFullPathName() + ". Please save the preset there.";
 
@@ -189,10 +110,10 @@ juce::String PvnPresetHandler::getSaveProblem (const juce::File& file) const
                "\". Please choose another name.";
 
     // Two files whose names differ only in case would both claim one entry of the list.
-    const auto existing = presets.find (name);
+    const auto listed = library.getListedName (name);
 
-    if (juce::File::areFileNamesCaseSensitive() && existing != presets.end() && existing->first != name)
-        return "There is a preset named \"" + existing->first +
+    if (juce::File::areFileNamesCaseSensitive() && listed.isNotEmpty() && listed != name)
+        return "There is a preset named \"" + listed +
                "\" already. Please save it under that spelling to replace it, or choose another name.";
 
     return {};
@@ -211,11 +132,7 @@ bool PvnPresetHandler::savePreset (const juce::File& file)
         return false;
 
     const auto name = presetNameForFile (file);
-    {
-        const juce::ScopedLock lock (presetsLock);
-        presets.erase (name);
-        presets.emplace (name, std::make_shared<juce::XmlElement> (*xml));
-    }
+    library.add (name, file, *xml);
 
     for (auto* listener : listeners)
         listener->presetSaved (name);
@@ -228,6 +145,6 @@ juce::String PvnPresetHandler::presetNameForFile (const juce::File& file)
     return file.getFullPathName()
         .replace (getPresetFolder().getFullPathName(), {})
         .replaceCharacter ('\\', '/')
-        .replace (fileExtension, {})
+        .replace (presetFileExtension, {})
         .trimCharactersAtStart ("/");
 }

@@ -1,26 +1,28 @@
 #pragma once
 
+#include "plugin/PresetFolder.h"
+#include "plugin/PresetLibrary.h"
 #include "plugin/PresetLookup.h"
 #include "plugin/PvnPresetHandlerListener.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <map>
-#include <memory>
 #include <vector>
 
-/** The preset store: the built-in "-Init-" preset and every ".pvf" file found in the
-    preset folder and its sub-folders when the store is created.
+/** The preset store: the built-in "-Init-" preset and every ".pvf" file in the preset folder
+    and its sub-folders, from the list every instance shares (PresetLibrary), which is brought up
+    to date when the store is created.
 
-    Used on the message thread (loads, saves, the listener list) and on the thread on which the
-    host restores state (getPreset); a lock guards the presets. Only files whose root is a
-    "Parameters" tree are presets: any other root is refused when loaded or looked up, and
-    values outside a parameter's range are clamped to it (NaN gives the default). */
+    Created on whichever thread the host creates the instance; used on the message thread (loads,
+    saves, the listener list) and on the thread on which the host restores state (getPreset).
+    Only files whose root is a "Parameters" tree are presets: any other root is refused when
+    loaded or looked up, and values outside a parameter's range are clamped to it (NaN gives the
+    default). */
 class PvnPresetHandler
 {
 public:
-    static constexpr const char* initPresetName = "-Init-";
-    static constexpr const char* fileExtension = ".pvf";
+    static constexpr const char* initPresetName = PresetLibrary::initPresetName;
+    static constexpr const char* fileExtension = presetFileExtension;
 
     explicit PvnPresetHandler (juce::AudioProcessorValueTreeState& parameterTree);
 
@@ -49,20 +51,11 @@ public:
     static juce::String presetNameForFile (const juce::File& file);
 
 private:
-    struct PresetNameOrder
-    {
-        bool operator() (const juce::String& a, const juce::String& b) const;
-    };
-
-    void readPresetFiles();
-    std::shared_ptr<juce::XmlElement> findPreset (const juce::String& name) const;
     static juce::String nameInPresetFolder (const juce::File& file, const juce::File& folder);
-    static bool hasPresetExtension (const juce::File& file);
 
     juce::AudioProcessorValueTreeState& parameters;
     std::vector<PvnPresetHandlerListener*> listeners;
-    mutable juce::CriticalSection presetsLock;
-    std::map<juce::String, std::shared_ptr<juce::XmlElement>, PresetNameOrder> presets; // guarded by presetsLock
+    PresetLibrary& library = PresetLibrary::getShared();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PvnPresetHandler)
 };

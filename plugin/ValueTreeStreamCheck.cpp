@@ -1,12 +1,10 @@
 #include "plugin/ValueTreeStreamCheck.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
 {
-// A parameter state is two levels deep; anything near this is damaged data.
-constexpr int maximumDepth = 16;
-
 enum ValueMarker : uint8_t
 {
     markerInt = 1,
@@ -40,10 +38,15 @@ bool ValueTreeStreamCheck::skip (size_t count)
     return true;
 }
 
-bool ValueTreeStreamCheck::string()
+bool ValueTreeStreamCheck::name()
 {
-    const auto* end = static_cast<const uint8_t*> (std::memchr (data + position, 0, size - position));
-    return end != nullptr && skip ((size_t) (end - (data + position)) + 1);
+    const auto* start = data + position;
+    const auto* end = static_cast<const uint8_t*> (std::memchr (start, 0, size - position));
+
+    // The library writes a name back by the length of the characters it decodes from it: other
+    // bytes than plain ASCII may come back fewer, and a stream written then would not read again.
+    return end != nullptr && std::all_of (start, end, [] (uint8_t byte) { return byte < 0x80; }) &&
+           skip ((size_t) (end - start) + 1);
 }
 
 bool ValueTreeStreamCheck::compressedInt (int& result)
@@ -117,12 +120,12 @@ bool ValueTreeStreamCheck::property (int depth)
     if (data[position] == 0)
         return skip (1);
 
-    return string() && value (depth);
+    return name() && value (depth);
 }
 
 bool ValueTreeStreamCheck::tree (int depth)
 {
-    if (depth > maximumDepth || position >= size || data[position] == 0 || !string())
+    if (depth > maximumDepth || position >= size || data[position] == 0 || !name())
         return false;
 
     int numProperties = 0;

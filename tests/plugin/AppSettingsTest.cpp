@@ -1,6 +1,7 @@
 #include "plugin/AppSettings.h"
 #include "RawTestHub.h"
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "support/RecordingLogger.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -41,17 +42,6 @@ protected:
     }
 
     static juce::String read (const char* key) { return getAppSettings().getUserSettings()->getValue (key); }
-};
-
-/** Keeps every line written to juce::Logger while it exists. */
-struct RecordingLogger : public juce::Logger
-{
-    RecordingLogger() { juce::Logger::setCurrentLogger (this); }
-    ~RecordingLogger() override { juce::Logger::setCurrentLogger (nullptr); }
-
-    void logMessage (const juce::String& message) override { lines.add (message); }
-
-    juce::StringArray lines;
 };
 } // namespace
 

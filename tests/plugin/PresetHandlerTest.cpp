@@ -244,3 +244,30 @@ TEST_F (PresetHandlerTest, PresetFolderThatIsAFileGivesInitOnlyAndFailedSaves)
     EXPECT_TRUE (getPresetFolder().existsAsFile());
     getPresetFolder().deleteFile();
 }
+
+TEST_F (PresetHandlerTest, InstancesShareOneListThatFollowsTheFolder)
+{
+    writePreset ("Bass.pvf", presetXml (20));
+    KolvarControlAudioProcessor first;
+
+    // Changed by other means while an instance runs: the next instance reads the folder again,
+    // and the running one shares what it read.
+    writePreset ("Keys/Organ.pvf", presetXml (30));
+    ASSERT_TRUE (getPresetFolder().getChildFile ("Bass.pvf").deleteFile());
+    KolvarControlAudioProcessor second;
+
+    EXPECT_EQ (second.getPresetHandler().getPresetNames().joinIntoString ("|"), "-Init-|Keys/Organ");
+    EXPECT_EQ (first.getPresetHandler().getPresetNames().joinIntoString ("|"), "-Init-|Keys/Organ");
+
+    ASSERT_TRUE (first.getPresetHandler().savePreset (getPresetFolder().getChildFile ("Mine.pvf")));
+    EXPECT_EQ (second.getPresetHandler().getPresetNames().joinIntoString ("|"), "-Init-|Keys/Organ|Mine");
+
+    // Rewritten in place, which leaves its folder as it was: a look-up reads it again.
+    {
+        juce::FileOutputStream out (getPresetFolder().getChildFile ("Keys/Organ.pvf"));
+        ASSERT_TRUE (out.setPosition (0) && out.truncate().wasOk());
+        out.writeText (presetXml (140), false, false, nullptr);
+    }
+
+    EXPECT_EQ (second.getPresetHandler().getPreset ("Keys/Organ").values.at ("21"), 140);
+}

@@ -1,11 +1,13 @@
 // State that two threads reach at once: the preset store, saved into on the message thread while
-// the host restores a session on its own thread, and calls posted to the message thread while
-// the host destroys the instance on another one. Plain runs catch crashes; the ThreadSanitizer
+// the host restores a session on its own thread, the preset list all instances share, saved into
+// while the host creates instances that read the changing folder again, and calls posted to the
+// message thread while the host destroys the instance on another one. Plain runs catch crashes; the ThreadSanitizer
 // run (tools/tsan/run-thread-tests.sh) catches every unguarded access.
 
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "plugin/PresetFolder.h"
 #include "support/HostStateBlob.h"
+#include "support/JucePrinters.h"
 #include "support/MessagePump.h"
 #include "support/ReservedPort.h"
 
@@ -51,6 +53,57 @@ TEST (CrossThreadState, PresetsSavedWhileTheHostRestoresSessionsNamingThem)
     host.join();
     EXPECT_EQ (presets.getPresetNames().size(), numSaves + 1);
     EXPECT_TRUE (presets.getPreset ("Race 7").found);
+}
+
+TEST (CrossThreadState, InstancesCreatedWhileOneSavesListEverySavedPreset)
+{
+    getPresetFolder().deleteRecursively();
+    KolvarControlAudioProcessor saver (findUnusedLoopbackPort());
+    constexpr int numSaves = 150;
+    std::atomic<int> numSaved { 0 };
+    int numSynced = 0;
+
+    // Another host thread creates instances, each reading the folder again that the saves and
+    // the files a sync tool brings keep changing.
+    std::thread host (
+        [&]
+        {
+            for (; numSaved < numSaves; ++numSynced)
+            {
+                const int savedBefore = numSaved;
+                const auto synced = getPresetFolder().getChildFile ("Synced/File " + juce::String (numSynced) + ".pvf");
+                ASSERT_TRUE (synced.getParentDirectory().createDirectory() && synced.replaceWithText ("<Parameters/>"));
+
+                KolvarControlAudioProcessor instance (findUnusedLoopbackPort());
+                const auto names = instance.getPresetHandler().getPresetNames();
+
+                for (int i = 0; i < savedBefore; ++i)
+                    ASSERT_TRUE (names.contains ("Saved " + juce::String (i)))
+                        << "listing " << numSynced << ", save " << i;
+            }
+        });
+
+    juce::StringArray expected { "-Init-" };
+
+    for (int i = 0; i < numSaves; ++i)
+    {
+        const auto name = "Saved " + juce::String (i);
+        ASSERT_TRUE (saver.getPresetHandler().savePreset (getPresetFolder().getChildFile (name + ".pvf")));
+        ++numSaved;
+        EXPECT_TRUE (saver.getPresetHandler().getPresetNames().contains (name)) << name;
+        expected.add (name);
+    }
+
+    host.join();
+
+    for (int i = 0; i < numSynced; ++i)
+        expected.add ("Synced/File " + juce::String (i));
+
+    KolvarControlAudioProcessor last (findUnusedLoopbackPort());
+    auto listed = last.getPresetHandler().getPresetNames();
+    listed.sort (true);
+    expected.sort (true);
+    EXPECT_EQ (listed, expected);
 }
 
 // What fails here is a crash or a ThreadSanitizer report: a posted call that reached an instance

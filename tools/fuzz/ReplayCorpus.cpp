@@ -1,5 +1,5 @@
-// Runs the parseFrames fuzz target over every file of the folders given, without libFuzzer, so
-// that any compiler can check the corpus. Exits non-zero when a folder holds no input.
+// Runs the fuzz target it is linked with over every file of the folders given, without libFuzzer,
+// so that any compiler can check the corpus. Exits non-zero when the folders hold no input.
 
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +29,6 @@ int main (int argc, char** argv)
         }
     }
 
-    std::printf ("replayed %zu inputs through parseFrames\n", replayed);
+    std::printf ("%s: replayed %zu inputs\n", std::filesystem::path (argv[0]).filename().c_str(), replayed);
     return replayed > 0 ? 0 : 1;
 }

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs the thread tests (the lock-free send queue, editors opened while parameters change,
-# presets saved while sessions restore, instances destroyed while calls are posted to them,
-# sixteen instances on one hub) and the checks that units end with their instances' values
-# (states restored and full sets of values racing changes, and two seeds of the randomized
-# check) under ThreadSanitizer: any data race or lock-order inversion it sees fails the run.
+# presets saved while sessions restore or instances read the preset folder, instances destroyed
+# while calls are posted to them, sixteen instances on one hub, the settings opened by many
+# threads at once) and the checks that units end with their instances' values (states restored
+# and full sets of values racing changes, and two seeds of the randomized check) under
+# ThreadSanitizer: any data race or lock-order inversion it sees fails the run.
 #   tools/tsan/run-thread-tests.sh
-# Builds only those test programs, into build-tsan/, and runs them under a virtual X display.
+# Builds only those test programs (and the program one of them starts), into build-tsan/, and
+# runs them under a virtual X display.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
