@@ -2,6 +2,7 @@
 
 #include "plugin/KolvarParameterTable.h"
 #include "plugin/ParameterValueCheck.h"
+#include "plugin/PresetFileReader.h"
 #include "plugin/PresetFolder.h"
 
 #include <algorithm>
@@ -51,18 +52,26 @@ juce::StringArray PvnPresetHandler::getPresetNames() const { return library.getN
 PresetLookup PvnPresetHandler::getPreset (const juce::String& name) const
 {
     const auto xml = library.find (name);
+    return xml != nullptr ? makeLookup (*xml) : PresetLookup {};
+}
 
-    if (xml == nullptr)
-        return {};
+PresetLookup PvnPresetHandler::readPresetFile (const juce::File& file) const
+{
+    const auto read = PresetFileReader::readFile (file);
+    const auto xml = read.text.isNotEmpty() ? juce::parseXML (read.text) : nullptr;
+    return xml != nullptr ? makeLookup (*xml) : PresetLookup {};
+}
 
-    auto state = juce::ValueTree::fromXml (*xml);
+PresetLookup PvnPresetHandler::makeLookup (const juce::XmlElement& xml) const
+{
+    auto state = juce::ValueTree::fromXml (xml);
 
     // Another root would replace the parameter tree's type, and the host would reject every
     // state saved afterwards.
     if (!state.hasType (KolvarParameterTable::stateType))
         return {};
 
-    auto values = readValues (*xml);
+    auto values = readValues (xml);
 
     for (const auto& id : ParameterValueCheck::clampToRanges (state, parameters))
         if (values.count (id) != 0)

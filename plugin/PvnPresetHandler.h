@@ -34,6 +34,10 @@ public:
 
     PresetLookup getPreset (const juce::String& name) const;
 
+    /** Any thread but the audio thread: a preset file from anywhere, read as safely as the preset
+        folder's own files and taken as getPreset takes them; not found when it is refused. */
+    PresetLookup readPresetFile (const juce::File& file) const;
+
     /** Applies a preset as one replacement of the parameter state. Unknown names and files that
         hold no parameter tree do nothing and return false. */
     bool loadPreset (const juce::String& name);
@@ -52,6 +56,7 @@ public:
 
 private:
     static juce::String nameInPresetFolder (const juce::File& file, const juce::File& folder);
+    PresetLookup makeLookup (const juce::XmlElement& xml) const;
 
     juce::AudioProcessorValueTreeState& parameters;
     std::vector<PvnPresetHandlerListener*> listeners;

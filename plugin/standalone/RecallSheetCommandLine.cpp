@@ -2,32 +2,11 @@
 
 #include "editor/RecallSheet.h"
 #include "plugin/KolvarControlAudioProcessor.h"
-#include "plugin/KolvarParameterTable.h"
-#include "plugin/ParameterValueCheck.h"
 
 #include <iostream>
 
 namespace
 {
-/** Applies a preset file to the parameters as the preset store loads a preset: only a parameter
-    tree is taken, its values kept inside the parameters' ranges. False when the file holds none. */
-bool loadPresetFile (const juce::File& file, juce::AudioProcessorValueTreeState& parameters)
-{
-    const auto xml = juce::parseXML (file);
-
-    if (xml == nullptr)
-        return false;
-
-    auto state = juce::ValueTree::fromXml (*xml);
-
-    if (!state.hasType (KolvarParameterTable::stateType))
-        return false;
-
-    ParameterValueCheck::clampToRanges (state, parameters);
-    parameters.replaceState (state);
-    return true;
-}
-
 juce::File fileArgument (const juce::String& argument)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (argument.unquoted());
@@ -50,7 +29,10 @@ RecallSheetCommandLine::ExitCode RecallSheetCommandLine::run (const juce::String
     // Not of the standalone kind: this processor starts no hub link.
     KolvarControlAudioProcessor processor;
 
-    if (!loadPresetFile (presetFile, processor.getParameterTree()))
+    // Read and checked as the preset folder's own files are, and applied as a loaded preset is.
+    const auto preset = processor.getPresetHandler().readPresetFile (presetFile);
+
+    if (!preset.found)
     {
         std::cerr << "The preset \"" << presetFile.getFullPathName() << "\" was not loaded: "
                   << (presetFile.existsAsFile() ? "its file holds no " JucePlugin_Name " parameters."
@@ -58,6 +40,8 @@ RecallSheetCommandLine::ExitCode RecallSheetCommandLine::run (const juce::String
                   << " No recall sheet was written.\n";
         return presetRefused;
     }
+
+    processor.getParameterTree().replaceState (preset.state);
 
     const RecallSheet sheet (processor, { {}, presetFile.getFileNameWithoutExtension(), juce::Time::getCurrentTime() });
 

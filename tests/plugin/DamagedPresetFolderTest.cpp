@@ -5,9 +5,9 @@
 
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "plugin/PresetFolder.h"
-#include "support/FreePort.h"
 #include "support/JucePrinters.h"
 #include "support/RecordingLogger.h"
+#include "support/ReservedPort.h"
 #include "threads/Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -170,7 +170,8 @@ TEST (DamagedPresetFolder, NewInstancesAreBuiltAndListExactlyTheGoodPresets)
 
         RecordingLogger logger;
         const Watchdog watchdog (60s, std::string ("an instance over a preset folder with ") + damage.what);
-        KolvarControlAudioProcessor processor (findUnusedLoopbackPort());
+        const ReservedPort noHub;
+        KolvarControlAudioProcessor processor (noHub.getPort());
 
         auto expected = juce::StringArray { "-Init-", "Good", "Sub/Good Too" };
         expected.addArray (damage.alsoListed);

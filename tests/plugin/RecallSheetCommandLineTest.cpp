@@ -96,6 +96,10 @@ TEST_F (RecallSheetCommandLine, RefusesADamagedPresetAndAnUnwritableTarget)
     notAPreset.replaceWithText ("<?xml version=\"1.0\"?>\n<Settings><PARAM id=\"21\" value=\"60.0\"/></Settings>\n");
     const auto truncated = folder.getChildFile ("Truncated.pvf");
     truncated.replaceWithText ("<?xml version=\"1.0\"?>\n<Parameters><PARAM id=\"21\" val");
+    // Deep enough to overflow the stack of a parser that recurses once per level.
+    const auto deep = folder.getChildFile ("Deep.pvf");
+    deep.replaceWithText ("<Parameters>" + juce::String::repeatedString ("<a>", 50000) +
+                          juce::String::repeatedString ("</a>", 50000) + "</Parameters>");
 
     const struct
     {
@@ -104,6 +108,7 @@ TEST_F (RecallSheetCommandLine, RefusesADamagedPresetAndAnUnwritableTarget)
     } cases[] {
         { notAPreset, picture, "holds no Kolvar Control parameters" },
         { truncated, picture, "holds no Kolvar Control parameters" },
+        { deep, picture, "holds no Kolvar Control parameters" },
         { good, good.getChildFile ("Sheet.png"), "could not be written" },
     };
 
@@ -114,6 +119,6 @@ TEST_F (RecallSheetCommandLine, RefusesADamagedPresetAndAnUnwritableTarget)
 
         EXPECT_NE (run.exitCode, 0);
         EXPECT_TRUE (run.output.contains (refused.message)) << run.output;
-        EXPECT_EQ (filesLeft(), juce::StringArray ({ "Good.pvf", "Settings.pvf", "Truncated.pvf" }));
+        EXPECT_EQ (filesLeft(), juce::StringArray ({ "Deep.pvf", "Good.pvf", "Settings.pvf", "Truncated.pvf" }));
     }
 }

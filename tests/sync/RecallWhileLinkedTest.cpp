@@ -166,7 +166,6 @@ TEST (RecallWhileLinked, ARestoredStateIsTakenAsTheUsersPickOfItsUnit)
             setParameter (*instance.processor, 20, 5);
             ASSERT_TRUE (pollUntil ([&] { return !instance.valuesReceived (20).empty(); }, 20s));
             EXPECT_FALSE (instance.processor->isHoldingHardware());
-            EXPECT_EQ (instance.hub.findUnit (unit1)->holder, 0);
         }
         else
         {
@@ -178,6 +177,8 @@ TEST (RecallWhileLinked, ARestoredStateIsTakenAsTheUsersPickOfItsUnit)
 
         if (c.heldAfterwards != unit1)
         {
+            // The hub frees a unit when it notices its holder's connection ended, which may come
+            // after the next connection was listed.
             ASSERT_TRUE (instance.isFree (unit1));
             EXPECT_EQ (instance.controlsOf (unit1), firstUnitBefore) << "the unit let go never saw the restored values";
         }

@@ -58,7 +58,8 @@ TEST (CrossThreadState, PresetsSavedWhileTheHostRestoresSessionsNamingThem)
 TEST (CrossThreadState, InstancesCreatedWhileOneSavesListEverySavedPreset)
 {
     getPresetFolder().deleteRecursively();
-    KolvarControlAudioProcessor saver (findUnusedLoopbackPort());
+    const ReservedPort noHub;
+    KolvarControlAudioProcessor saver (noHub.getPort());
     constexpr int numSaves = 150;
     std::atomic<int> numSaved { 0 };
     int numSynced = 0;
@@ -74,7 +75,7 @@ TEST (CrossThreadState, InstancesCreatedWhileOneSavesListEverySavedPreset)
                 const auto synced = getPresetFolder().getChildFile ("Synced/File " + juce::String (numSynced) + ".pvf");
                 ASSERT_TRUE (synced.getParentDirectory().createDirectory() && synced.replaceWithText ("<Parameters/>"));
 
-                KolvarControlAudioProcessor instance (findUnusedLoopbackPort());
+                KolvarControlAudioProcessor instance (noHub.getPort());
                 const auto names = instance.getPresetHandler().getPresetNames();
 
                 for (int i = 0; i < savedBefore; ++i)
@@ -99,7 +100,7 @@ TEST (CrossThreadState, InstancesCreatedWhileOneSavesListEverySavedPreset)
     for (int i = 0; i < numSynced; ++i)
         expected.add ("Synced/File " + juce::String (i));
 
-    KolvarControlAudioProcessor last (findUnusedLoopbackPort());
+    KolvarControlAudioProcessor last (noHub.getPort());
     auto listed = last.getPresetHandler().getPresetNames();
     listed.sort (true);
     expected.sort (true);

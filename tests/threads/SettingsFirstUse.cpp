@@ -11,7 +11,7 @@
 #include "editor/EditorSize.h"
 #include "plugin/AppSettings.h"
 #include "plugin/KolvarControlAudioProcessor.h"
-#include "support/FreePort.h"
+#include "support/ReservedPort.h"
 #include "support/TemporaryHome.h"
 
 #include <atomic>
@@ -104,7 +104,8 @@ int main()
 {
     const TemporaryHome home;
     const juce::ScopedJuceInitialiser_GUI juce;
-    const auto port = findUnusedLoopbackPort();
+    const ReservedPort noHub;
+    const auto port = noHub.getPort();
     writeLargeSettingsFile();
 
     std::vector<Sighting> sightings (numThreads);
