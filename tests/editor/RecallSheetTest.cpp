@@ -279,10 +279,11 @@ TEST (RecallSheet, ListsEveryControlOnceInPanelOrderWithTheTextsOfItsTip)
 
 TEST_F (RecallSheetCommandTest, WithItsUnitHeldTheInstanceSendsNothingAndKeepsItsPresetMark)
 {
-    auto options = HubSimulator::onFreePort (1);
-    HubSimulator hub (options);
+    // Made before the hub and gone after it: its thread records into them until it stops.
     std::mutex messagesLock;
     std::vector<std::string> messages;
+    auto options = HubSimulator::onFreePort (1);
+    HubSimulator hub (options);
     hub.setMessageObserver (
         [&] (int, const HubFrameReader::Message& message)
         {

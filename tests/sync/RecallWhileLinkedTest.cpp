@@ -115,12 +115,14 @@ public:
         processor->setStateInformation (blob.getData(), (int) blob.getSize());
     }
 
-    HubSimulator hub { HubSimulator::onFreePort (3) };
-    std::unique_ptr<KolvarControlAudioProcessor> processor;
-
 private:
+    // Made before the hub and gone after it: its thread records into them until it stops.
     std::mutex lock;
     std::vector<std::pair<uint8_t, uint16_t>> controlsReceived;
+
+public:
+    HubSimulator hub { HubSimulator::onFreePort (3) };
+    std::unique_ptr<KolvarControlAudioProcessor> processor;
 };
 } // namespace
 
