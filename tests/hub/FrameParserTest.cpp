@@ -18,19 +18,6 @@ Lines parseBlock (const Bytes& block)
     return describeCommands (commands);
 }
 
-Bytes withLengthField (Bytes subMessage, uint16_t length)
-{
-    subMessage[0] = uint8_t (length & 0xFF);
-    subMessage[1] = uint8_t (length >> 8);
-    return subMessage;
-}
-
-Bytes withVersion (Bytes frame, uint8_t version)
-{
-    frame[2] = version;
-    return frame;
-}
-
 Bytes firstBytes (const Bytes& bytes, size_t count)
 {
     return Bytes (bytes.begin(), bytes.begin() + std::ptrdiff_t (count));

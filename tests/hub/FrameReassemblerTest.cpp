@@ -157,19 +157,6 @@ Bytes control (uint8_t id, uint16_t value)
     return subMessage ("CTRL", { id, uint8_t (value & 0xFF), uint8_t (value >> 8) });
 }
 
-Bytes withBodyLength (Bytes bytes, uint16_t length)
-{
-    bytes[3] = uint8_t (length & 0xFF);
-    bytes[4] = uint8_t (length >> 8);
-    return bytes;
-}
-
-Bytes withVersion (Bytes bytes, uint8_t version)
-{
-    bytes[2] = version;
-    return bytes;
-}
-
 std::vector<Malformed> malformedKinds()
 {
     auto paddedControl = control (4, 2);

@@ -3,6 +3,18 @@
 #include <algorithm>
 #include <random>
 #include <sstream>
+#include <utility>
+
+namespace
+{
+/** The bytes with a little-endian 16-bit value written at the offset, as the protocol's lengths are. */
+HubTestFrames::Bytes withUint16At (HubTestFrames::Bytes bytes, size_t offset, uint16_t value)
+{
+    bytes[offset] = uint8_t (value & 0xFF);
+    bytes[offset + 1] = uint8_t (value >> 8);
+    return bytes;
+}
+} // namespace
 
 namespace HubTestFrames
 {
@@ -61,6 +73,16 @@ Bytes frame (const std::vector<Bytes>& subMessages, int count)
     bytes.insert (bytes.end(), body.begin(), body.end());
     return bytes;
 }
+
+Bytes withVersion (Bytes frame, uint8_t version)
+{
+    frame[2] = version;
+    return frame;
+}
+
+Bytes withBodyLength (Bytes frame, uint16_t length) { return withUint16At (std::move (frame), 3, length); }
+
+Bytes withLengthField (Bytes subMessage, uint16_t length) { return withUint16At (std::move (subMessage), 0, length); }
 
 std::string repeatedName (char character, size_t length) { return std::string (length, character); }
 

@@ -24,6 +24,15 @@ Bytes namePayload (const std::string& name, const Bytes& trailing);
 /** The 18-byte header, then the sub-messages; the count defaults to their number. */
 Bytes frame (const std::vector<Bytes>& subMessages, int count = -1);
 
+/** The frame with another protocol version in its header. */
+Bytes withVersion (Bytes frame, uint8_t version);
+
+/** The frame with another body length in its header. */
+Bytes withBodyLength (Bytes frame, uint16_t length);
+
+/** The sub-message with another value in its length field. */
+Bytes withLengthField (Bytes subMessage, uint16_t length);
+
 std::string repeatedName (char character, size_t length);
 
 /** One way a byte stream may arrive: the pieces that successive reads return. */
