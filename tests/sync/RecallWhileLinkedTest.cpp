@@ -200,6 +200,7 @@ TEST (RecallWhileLinked, AChangeRightAfterAPresetLoadReachesTheUnit)
 
     ASSERT_TRUE (instance.holds (unit1));
     EXPECT_EQ (instance.controlsOf (unit1)[21], 150);
+    EXPECT_TRUE (instance.processor->isPresetModified()) << "the change counts against the preset just loaded";
 }
 
 TEST (RecallWhileLinked, NoValueReachesTheUnitAfterANewerOneWhileFullSetsRaceChanges)
