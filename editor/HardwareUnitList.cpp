@@ -17,86 +17,41 @@ HardwareUnitList::HardwareUnitList (juce::ComboBox& selectorToUse, Listener& lis
 
 HardwareUnitList::~HardwareUnitList() { selector.removeListener (this); }
 
-void HardwareUnitList::showUnits (const std::map<std::string, uint8_t>& units, const std::string& target)
+void HardwareUnitList::show (const std::map<std::string, uint8_t>& units, const std::string& target)
 {
-    for (const auto& [name, state] : units)
-        updateUnit (name, (int8_t) state);
+    if (removeUnlisted (units, target))
+        rebuildItems();
 
-    addTarget (target);
-}
+    for (const auto& unit : units)
+        add (unit.first);
 
-void HardwareUnitList::updateUnit (const std::string& name, int availability)
-{
-    auto found = itemIds.find (name);
+    add (target);
 
-    if (found == itemIds.end())
+    for (const auto& item : itemIds)
     {
-        const auto id = (int) itemIds.size() + 1;
-        selector.addItem (toText (name), id);
-        found = itemIds.emplace (name, id).first;
+        const auto listed = units.find (item.first);
+        setText (item.first, listed != units.end() && listed->second == 0);
     }
 
-    if (availability == claimed && selector.indexOfItemId (found->second) >= 0)
-    {
-        selector.changeItemText (found->second, toText (name) + claimedSuffix);
-
-        // A selected item's text is shown by the box's label, which the item change does not reach.
-        if (selector.getSelectedId() == found->second)
-            selector.setSelectedId (found->second, juce::dontSendNotification);
-    }
-    else if (availability == removed)
-    {
-        rebuildItems (name);
-    }
+    // Set after the texts: the box shows the selected item's text as it was when selected.
+    const auto selected = itemIds.find (target);
+    shownId = selected != itemIds.end() ? selected->second : 0;
+    selector.setSelectedId (shownId, juce::dontSendNotification);
 }
 
-void HardwareUnitList::unitReclaimed (const std::string& name)
+bool HardwareUnitList::removeUnlisted (const std::map<std::string, uint8_t>& units, const std::string& target)
 {
-    if (const auto selectedId = selector.getSelectedId(); selectedId != 0)
-        selector.changeItemText (selectedId, toText (name) + claimedSuffix);
+    const auto numItems = itemIds.size();
 
-    selector.setSelectedId (0, juce::dontSendNotification);
-    listener.selectedUnitReclaimed();
+    for (auto item = itemIds.begin(); item != itemIds.end();)
+        item = (units.count (item->first) != 0 || item->first == target) ? std::next (item) : itemIds.erase (item);
+
+    return itemIds.size() != numItems;
 }
 
-void HardwareUnitList::targetResult (const std::string& name, bool success)
+void HardwareUnitList::rebuildItems()
 {
-    if (!success)
-    {
-        selector.setSelectedId (0, juce::dontSendNotification);
-        return;
-    }
-
-    select (name);
-    listener.unitGranted();
-}
-
-void HardwareUnitList::reset (const std::string& target)
-{
-    itemIds.clear();
-    selector.clear (juce::sendNotificationAsync);
-    addTarget (target);
-}
-
-//==============================================================================
-void HardwareUnitList::addTarget (const std::string& target)
-{
-    if (target.empty())
-        return;
-
-    updateUnit (target, available);
-    select (target);
-}
-
-void HardwareUnitList::rebuildItems (const std::string& removedName)
-{
-    itemIds.erase (removedName);
-    const auto selectedIndex = selector.getSelectedItemIndex();
-    const auto selectedText = selectedIndex >= 0 ? selector.getItemText (selectedIndex) : juce::String();
-
-    // Once the items are gone, the asynchronous change reports whatever is selected by then.
-    selector.clear (juce::sendNotificationAsync);
-
+    selector.clear (juce::dontSendNotification);
     int nextId = 1;
 
     for (auto& [name, id] : itemIds)
@@ -104,35 +59,35 @@ void HardwareUnitList::rebuildItems (const std::string& removedName)
         id = nextId++;
         selector.addItem (toText (name), id);
     }
-
-    if (selectedText.isEmpty())
-        return;
-
-    if (selectedText != toText (removedName))
-    {
-        if (const auto kept = itemIds.find (selectedText.toStdString()); kept != itemIds.end())
-            selector.setSelectedId (kept->second, juce::dontSendNotification);
-
-        return;
-    }
-
-    listener.selectedUnitRemoved();
 }
 
-void HardwareUnitList::select (const std::string& name)
+void HardwareUnitList::add (const std::string& name)
 {
-    const auto found = itemIds.find (name);
-
-    if (found == itemIds.end() || selector.indexOfItemId (found->second) < 0)
+    // The box has no item for an empty text.
+    if (name.empty() || itemIds.count (name) != 0)
         return;
 
-    selector.changeItemText (found->second, toText (name));
-    selector.setSelectedId (found->second, juce::dontSendNotification);
+    const auto id = (int) itemIds.size() + 1;
+    selector.addItem (toText (name), id);
+    itemIds.emplace (name, id);
+}
+
+void HardwareUnitList::setText (const std::string& name, bool claimed)
+{
+    const auto id = itemIds.at (name);
+    const auto text = claimed ? toText (name) + claimedSuffix : toText (name);
+
+    if (selector.getItemText (selector.indexOfItemId (id)) != text)
+        selector.changeItemText (id, text);
 }
 
 void HardwareUnitList::comboBoxChanged (juce::ComboBox*)
 {
+    // A pick is told asynchronously; by then the list may show another unit, which the user did not pick.
     const auto selectedId = selector.getSelectedId();
+
+    if (selectedId == shownId)
+        return;
 
     for (const auto& [name, id] : itemIds)
     {

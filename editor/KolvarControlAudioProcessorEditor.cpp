@@ -71,9 +71,8 @@ std::vector<std::unique_ptr<Attachment>> makeAttachments (juce::AudioProcessorVa
 //==============================================================================
 KolvarControlAudioProcessorEditor::KolvarControlAudioProcessorEditor (
     KolvarControlAudioProcessor& owner, PvnPresetHandler& presetStore, EditorChangeListener& listener,
-    juce::AudioProcessorValueTreeState& parameterTree, const std::map<std::string, uint8_t>& hardware,
-    const std::string& target, juce::Value& hubAddress, int width, int height, bool hubConnected,
-    const std::string& presetName, bool presetModified)
+    juce::AudioProcessorValueTreeState& parameterTree, const HardwareView& hardware, juce::Value& hubAddress, int width,
+    int height, const std::string& presetName, bool presetModified)
     : juce::AudioProcessorEditor (owner),
       changeListener (listener),
       parameters (parameterTree),
@@ -101,7 +100,7 @@ KolvarControlAudioProcessorEditor::KolvarControlAudioProcessorEditor (
     setUpChildren();
     setSize (width, height);
     setResizable (false, false);
-    showInitialState (hardware, target, hubConnected, presetName, presetModified);
+    showInitialState (hardware, presetName, presetModified);
 }
 
 KolvarControlAudioProcessorEditor::~KolvarControlAudioProcessorEditor()
@@ -202,25 +201,13 @@ void KolvarControlAudioProcessorEditor::setUpChildren()
     addChildComponent (settingsDialog);
 }
 
-void KolvarControlAudioProcessorEditor::showInitialState (const std::map<std::string, uint8_t>& hardware,
-                                                          const std::string& target, bool hubConnected,
-                                                          const std::string& presetName, bool presetModified)
+void KolvarControlAudioProcessorEditor::showInitialState (const HardwareView& hardware, const std::string& presetName,
+                                                          bool presetModified)
 {
-    hardwareUnits.showUnits (hardware, target);
-    hardwareSelector.setEnabled (true);
+    applyHardwareView (hardware);
 
     if (!presetName.empty())
         presetBar.showPresetName (juce::String::fromUTF8 (presetName.c_str()) + (presetModified ? "*" : ""));
-
-    if (!hubConnected)
-    {
-        setConnectionStatus (waitingForHub);
-        hardwareSelector.setEnabled (false);
-    }
-    else if (target.empty())
-    {
-        setConnectionStatus (waitingForHardware);
-    }
 }
 
 //==============================================================================
@@ -311,37 +298,9 @@ void KolvarControlAudioProcessorEditor::post (Handler&& handler)
         });
 }
 
-void KolvarControlAudioProcessorEditor::updateHardwareUnit (const std::string& name, uint8_t state)
+void KolvarControlAudioProcessorEditor::showHardware (const HardwareView& view)
 {
-    post ([name, availability = (int) (int8_t) state] (KolvarControlAudioProcessorEditor& editor)
-          { editor.hardwareUnits.updateUnit (name, availability); });
-}
-
-void KolvarControlAudioProcessorEditor::hardwareConnectionLost (const std::string& name, bool reclaimed)
-{
-    if (!reclaimed)
-    {
-        setConnectionStatus (hardwareDisconnected);
-        return;
-    }
-
-    post ([name] (KolvarControlAudioProcessorEditor& editor) { editor.hardwareUnits.unitReclaimed (name); });
-}
-
-void KolvarControlAudioProcessorEditor::hardwareTargetResult (const std::string& name, bool success)
-{
-    post ([name, success] (KolvarControlAudioProcessorEditor& editor)
-          { editor.hardwareUnits.targetResult (name, success); });
-}
-
-void KolvarControlAudioProcessorEditor::setConnectionStatus (int status)
-{
-    post ([status] (KolvarControlAudioProcessorEditor& editor) { editor.showStatus (status); });
-}
-
-void KolvarControlAudioProcessorEditor::resetHardwareList (const std::string& target)
-{
-    post ([target] (KolvarControlAudioProcessorEditor& editor) { editor.hardwareUnits.reset (target); });
+    post ([view] (KolvarControlAudioProcessorEditor& editor) { editor.applyHardwareView (view); });
 }
 
 void KolvarControlAudioProcessorEditor::setPresetName (const juce::String& path) { presetBar.showPresetName (path); }
@@ -349,40 +308,54 @@ void KolvarControlAudioProcessorEditor::setPresetName (const juce::String& path)
 void KolvarControlAudioProcessorEditor::setGainMeterLevel (uint16_t level) { gainMeter.setLevel (level); }
 
 //==============================================================================
-juce::String KolvarControlAudioProcessorEditor::getStatusText (int status)
+juce::String KolvarControlAudioProcessorEditor::getStatusText (HardwareView::Status status)
 {
+    using Status = HardwareView::Status;
+
     switch (status)
     {
-        case waitingForHub:
+        case Status::waitingForHub:
             return waitingForHubText;
-        case waitingForHardware:
+        case Status::waitingForHardware:
             return waitingForHardwareText;
-        case hardwareDisconnected:
+        case Status::hardwareDisconnected:
             return "Hardware disconnected. Waiting for reconnect.";
-        case hardwareReclaimed:
+        case Status::hardwareReclaimed:
             return "Hardware has been reclaimed. Select another hardware connection.";
-        case hardwareUnreachable:
+        case Status::hardwareUnreachable:
             return "Connection to hardware could not be established.";
-        default:
-            return {};
+        case Status::hardwareRemoved:
+            return "Hardware has been removed. Select a different Hardware.";
+        case Status::hardwareInUse:
+            return "Hardware in use. Waiting for it to become available.";
+        case Status::unitHeld:
+            break;
     }
+
+    return {};
 }
 
-void KolvarControlAudioProcessorEditor::showStatus (int status)
+void KolvarControlAudioProcessorEditor::applyHardwareView (const HardwareView& view)
 {
-    if (const auto text = getStatusText (status); text.isNotEmpty())
+    // Views may arrive out of order; each holds everything, so only a newer one changes anything.
+    if (view.version < shownHardwareVersion)
+        return;
+
+    shownHardwareVersion = view.version;
+    hardwareUnits.show (view.units, view.target);
+    showStatus (view.status);
+}
+
+void KolvarControlAudioProcessorEditor::showStatus (HardwareView::Status status)
+{
+    const auto text = getStatusText (status);
+
+    if (text.isEmpty())
+        loadingOverlay.hideOverlay();
+    else if (!loadingOverlay.isVisible() || loadingOverlay.getStatusText() != text)
         loadingOverlay.setStatusText (text);
 
-    hardwareSelector.setEnabled (status != waitingForHub);
+    hardwareSelector.setEnabled (status != HardwareView::Status::waitingForHub);
 }
-
-void KolvarControlAudioProcessorEditor::selectedUnitRemoved()
-{
-    loadingOverlay.setStatusText ("Hardware has been removed. Select a different Hardware.");
-}
-
-void KolvarControlAudioProcessorEditor::selectedUnitReclaimed() { setConnectionStatus (hardwareReclaimed); }
-
-void KolvarControlAudioProcessorEditor::unitGranted() { loadingOverlay.hideOverlay(); }
 
 void KolvarControlAudioProcessorEditor::unitPicked (const std::string& name) { changeListener.hardwareSelected (name); }

@@ -38,24 +38,12 @@ class KolvarControlAudioProcessorEditor : public juce::AudioProcessorEditor,
                                           private HardwareUnitList::Listener
 {
 public:
-    /** Status codes shown on the waiting overlay. */
-    enum Status
-    {
-        waitingForHub = 0,
-        waitingForHardware = 1,
-        hardwareDisconnected = 2,
-        hardwareReclaimed = 3,
-        hardwareUnreachable = 4
-    };
-
-    /** Called by the processor on the message thread, holding none of its locks. The hardware
-        list maps unit names to availability (0xFF removed); the target is empty when this instance
-        targets no unit or the unit is not in the list. */
+    /** Called by the processor on the message thread, holding none of its locks, with what it
+        shows of the hub and its units now. */
     KolvarControlAudioProcessorEditor (KolvarControlAudioProcessor& owner, PvnPresetHandler& presetStore,
                                        EditorChangeListener& changeListener,
-                                       juce::AudioProcessorValueTreeState& parameters,
-                                       const std::map<std::string, uint8_t>& hardware, const std::string& target,
-                                       juce::Value& hubAddressValue, int width, int height, bool hubConnected,
+                                       juce::AudioProcessorValueTreeState& parameters, const HardwareView& hardware,
+                                       juce::Value& hubAddressValue, int width, int height,
                                        const std::string& presetName, bool presetModified);
     ~KolvarControlAudioProcessorEditor() override;
 
@@ -75,12 +63,8 @@ public:
         controls nor anything shown over the panel (overlay, value tip, settings). */
     void paintPanel (juce::Graphics& g);
 
-    // Called from any thread while the processor holds its editor lock: each posts its work.
-    void updateHardwareUnit (const std::string& name, uint8_t state) override;
-    void hardwareConnectionLost (const std::string& name, bool reclaimed) override;
-    void hardwareTargetResult (const std::string& name, bool success) override;
-    void setConnectionStatus (int status) override;
-    void resetHardwareList (const std::string& target) override;
+    /** Called from any thread while the processor holds its editor lock: posts its work. */
+    void showHardware (const HardwareView& view) override;
 
     /** Shows a preset path (ending in "*" while modified) in the preset bar. */
     void setPresetName (const juce::String& path) override;
@@ -88,19 +72,17 @@ public:
     /** Called from any thread while the processor holds its editor lock. */
     void setGainMeterLevel (uint16_t level) override;
 
-    /** The text of each status code; empty for codes that change nothing. */
-    static juce::String getStatusText (int status);
+    /** The overlay's text for a status; empty when the overlay is hidden. */
+    static juce::String getStatusText (HardwareView::Status status);
 
     /** Applies the settings a Save reported: a new window size or hub address. */
     void applySettingsChanges (const PvnSettingsDialog::Changes& changes);
 
 private:
-    void showStatus (int status);
+    void applyHardwareView (const HardwareView& view);
+    void showStatus (HardwareView::Status status);
 
     // What the hardware list tells the editor, on the message thread.
-    void selectedUnitRemoved() override;
-    void selectedUnitReclaimed() override;
-    void unitGranted() override;
     void unitPicked (const std::string& name) override;
 
     void loadPictures();
@@ -109,8 +91,7 @@ private:
     void setUpChildren();
     void showSettings();
     bool isPartOfPanel (const juce::Component& child) const;
-    void showInitialState (const std::map<std::string, uint8_t>& hardware, const std::string& target, bool hubConnected,
-                           const std::string& presetName, bool presetModified);
+    void showInitialState (const HardwareView& hardware, const std::string& presetName, bool presetModified);
 
     template <typename Handler>
     void post (Handler&& handler);
@@ -138,6 +119,7 @@ private:
     KolvarGainMeter gainMeter;
     PvnDropDownBox hardwareSelector;
     HardwareUnitList hardwareUnits; // the selector's items: made after the selector, gone before it
+    uint32_t shownHardwareVersion = 0;
     PvnDropDownBox saturationSecondBox;
     std::unique_ptr<juce::ComboBoxParameterAttachment> choiceAttachment;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> knobAttachments;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/HardwareView.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -14,20 +16,8 @@ class ProcessorChangeListener
 public:
     virtual ~ProcessorChangeListener() = default;
 
-    /** A unit the hub lists: state 1 available, 0 claimed by another client, 0xFF removed. */
-    virtual void updateHardwareUnit (const std::string& name, uint8_t state) = 0;
-
-    /** The hub lost the unit, or another client took it over (reclaimed). */
-    virtual void hardwareConnectionLost (const std::string& name, bool reclaimed) = 0;
-
-    /** The hub's answer to a claim. */
-    virtual void hardwareTargetResult (const std::string& name, bool success) = 0;
-
-    /** 0 the hub is not available, 1 the hub has acknowledged the registration. */
-    virtual void setConnectionStatus (int status) = 0;
-
-    /** Empties the hardware list; a non-empty name is added back and selected. */
-    virtual void resetHardwareList (const std::string& selectedName) = 0;
+    /** What to show of the hub and its units: the newest view wins, whatever the order. */
+    virtual void showHardware (const HardwareView& view) = 0;
 
     /** The preset name to show, with "*" appended while it is modified. */
     virtual void setPresetName (const juce::String& name) = 0;

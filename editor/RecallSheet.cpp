@@ -73,11 +73,11 @@ void RecallSheet::drawPanel (KolvarControlAudioProcessor& processor)
     const auto size = PanelArtwork::getWindowBounds (panelPercent);
     const auto topStrip = getTopStripHeight (size.getHeight());
 
-    // With a hub and no unit, as far as this editor knows: it shows no overlay while it is drawn
-    // here, and what it posts runs after it is gone.
+    // As far as this editor knows, a unit is held: it shows no overlay.
     KolvarControlAudioProcessorEditor editor (processor, processor.getPresetHandler(), noCalls,
-                                              processor.getParameterTree(), {}, {}, hubAddress, size.getWidth(),
-                                              size.getHeight(), true, {}, false);
+                                              processor.getParameterTree(),
+                                              HardwareView { {}, {}, HardwareView::Status::unitHeld }, hubAddress,
+                                              size.getWidth(), size.getHeight(), {}, false);
     editor.useArtworkSet (panelPercent);
 
     // The header strip takes the place of the editor's top strip.

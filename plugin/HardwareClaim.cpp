@@ -1,5 +1,9 @@
 #include "plugin/HardwareClaim.h"
 
+#include <algorithm>
+
+using Status = HardwareView::Status;
+
 HardwareClaim::HardwareClaim (HubConnection& hubLink, EditorConnection& editorLink)
     : hub (hubLink),
       editor (editorLink)
@@ -17,28 +21,54 @@ void HardwareClaim::unitListed (const std::string& name, uint8_t state)
             availableHardware.erase (name);
 
             if (name == selectedHardwareName)
+            {
                 selectedHardwareName.clear();
+                status = Status::hardwareRemoved;
+            }
 
             if (name == grantedName)
                 grantedName.clear();
+
+            if (name == awaitedName)
+                awaitedName.clear();
         }
         else
         {
+            const auto known = availableHardware.find (name);
+            const auto claimedBefore = known != availableHardware.end() && known->second == 0;
             availableHardware[name] = state;
+            const auto wanted = name == selectedHardwareName && !isClaimOutstanding (name);
 
-            if (state == 1 && name == selectedHardwareName)
+            if (wanted && state == 1)
+            {
                 claimAgain = true;
-            else if (!holdingHardware && state == 0 && name == selectedHardwareName)
-                selectedHardwareName.clear();
+            }
+            else if (wanted && state == 0 && !holdingHardware)
+            {
+                // The unit held when the link was lost, listed as claimed by a new connection, is
+                // most likely still held by the dead one until the hub notices: it is waited for.
+                // Claimed anew, or by anyone else, it is theirs.
+                if (name == awaitedName && !claimedBefore)
+                {
+                    status = Status::hardwareInUse;
+                }
+                else
+                {
+                    selectedHardwareName.clear();
+                    awaitedName.clear();
+                    status = Status::hardwareReclaimed;
+                }
+            }
         }
+
+        updateHolding();
     }
 
     // The selected unit is listed as available again: claimed once more, outside the lock.
     if (claimAgain)
-        claim (name);
+        sendClaim (name);
 
-    changed();
-    editor.withEditor ([&] (ProcessorChangeListener& e) { e.updateHardwareUnit (name, state); });
+    viewChanged();
 }
 
 void HardwareClaim::claimAnswered (const std::string& name, bool success)
@@ -47,36 +77,70 @@ void HardwareClaim::claimAnswered (const std::string& name, bool success)
     auto release = false;
     {
         const juce::ScopedLock held (lock);
+        forgetClaim (name);
 
-        if (success && availableHardware.count (name) != 0)
-        {
-            selectedHardwareName = name;
-            grantedName = name;
-            holdingHardware = true;
-            confirmed = true;
-        }
-        else if (!success && !grantedName.empty() && grantedName != selectedHardwareName)
-        {
-            // A restored state named a unit the hub refused, while it still gives this
-            // instance the unit it held before: that one is let go.
-            grantedName.clear();
-            release = true;
-        }
-        else if (!success)
-        {
-            // The hub still gives this instance the unit it held before the refused claim.
-            holdingHardware = !grantedName.empty() && grantedName == selectedHardwareName;
-        }
+        if (success)
+            confirmed = takeGrant (name, release);
+        else
+            release = takeRefusal (name);
+
+        updateHolding();
     }
 
     if (confirmed)
         hub.sendAllControls();
 
-    changed();
-    editor.withEditor ([&] (ProcessorChangeListener& e) { e.hardwareTargetResult (name, success); });
+    viewChanged();
 
     if (release)
         letGo();
+}
+
+bool HardwareClaim::takeGrant (const std::string& name, bool& release)
+{
+    // The hub now gives this instance this unit, and none it gave before.
+    grantedName = name;
+    const auto& choice = pickedName.empty() ? selectedHardwareName : pickedName;
+
+    if (availableHardware.count (name) != 0 && (name == choice || name == selectedHardwareName))
+    {
+        if (name == pickedName)
+            pickedName.clear();
+
+        selectedHardwareName = name;
+        awaitedName.clear();
+        return true;
+    }
+
+    // Granted after the choice moved on (a restore, a pick, a claim of another unit): let go at
+    // once, unless the grant of the choice, still to come, takes its place anyway.
+    release = !isClaimOutstanding (choice);
+    return false;
+}
+
+bool HardwareClaim::takeRefusal (const std::string& name)
+{
+    const auto wasPicked = name == pickedName;
+
+    if (wasPicked && !isClaimOutstanding (name))
+        pickedName.clear();
+
+    if (wasPicked || name == selectedHardwareName)
+        status = Status::hardwareUnreachable;
+
+    // Refused while another client holds it: theirs, as if it had been listed so after the answer.
+    const auto listed = availableHardware.find (name);
+
+    if (name == selectedHardwareName && name != awaitedName && listed != availableHardware.end() && listed->second == 0)
+    {
+        selectedHardwareName.clear();
+        status = Status::hardwareReclaimed;
+    }
+
+    // A unit the hub still gives this instance, which is no longer its choice (a restored state
+    // named another), is let go.
+    const auto& choice = pickedName.empty() ? selectedHardwareName : pickedName;
+    return !grantedName.empty() && grantedName != choice && !isClaimOutstanding (choice);
 }
 
 void HardwareClaim::unitLost (const std::string& name, uint8_t reclaimed)
@@ -89,53 +153,69 @@ void HardwareClaim::unitLost (const std::string& name, uint8_t reclaimed)
             if (reclaimed == 1)
                 selectedHardwareName.clear();
 
-            holdingHardware = false;
+            status = reclaimed == 1 ? Status::hardwareReclaimed : Status::hardwareDisconnected;
         }
 
         if (name == grantedName)
             grantedName.clear();
+
+        if (name == awaitedName)
+            awaitedName.clear();
+
+        updateHolding();
     }
 
-    changed();
-    editor.withEditor ([&] (ProcessorChangeListener& e) { e.hardwareConnectionLost (name, reclaimed != 0); });
+    viewChanged();
 }
 
 void HardwareClaim::linkStateChanged (int state)
 {
-    if (state == 1)
-    {
-        changed();
-        editor.withEditor ([] (ProcessorChangeListener& e) { e.setConnectionStatus (1); });
-        return;
-    }
-
-    // The hub has let the unit go with the connection. The selection stays, so that the unit
-    // is claimed again once the hub is back.
-    std::string selected;
     {
         const juce::ScopedLock held (lock);
-        availableHardware.clear();
-        grantedName.clear();
-        holdingHardware = false;
-        selected = selectedHardwareName;
+        registered = state == 1;
+        status = Status::waitingForHardware;
+
+        if (!registered)
+        {
+            // The hub lets the unit go with the connection, though maybe only once it notices that
+            // the connection has died. The selection stays, so that the unit is claimed again.
+            if (!selectedHardwareName.empty() &&
+                (grantedName == selectedHardwareName || isClaimOutstanding (selectedHardwareName)))
+                awaitedName = selectedHardwareName;
+
+            availableHardware.clear();
+            grantedName.clear();
+            pickedName.clear();
+            outstandingClaims.clear();
+        }
+
+        updateHolding();
     }
 
-    changed();
-    editor.withEditor (
-        [&selected] (ProcessorChangeListener& e)
-        {
-            e.resetHardwareList (selected);
-            e.setConnectionStatus (0);
-        });
+    viewChanged();
 }
 
-void HardwareClaim::claim (const std::string& name)
+void HardwareClaim::pick (const std::string& name)
 {
     if (name.size() != 10)
         return;
 
-    holdingHardware = false;
-    hub.sendHardwareTarget (name);
+    {
+        const juce::ScopedLock held (lock);
+        pickedName = name;
+        awaitedName.clear();
+    }
+
+    // A pick the link cannot send is forgotten.
+    if (!sendClaim (name))
+    {
+        const juce::ScopedLock held (lock);
+
+        if (pickedName == name)
+            pickedName.clear();
+    }
+
+    viewChanged();
 }
 
 void HardwareClaim::forgetSelection()
@@ -143,15 +223,19 @@ void HardwareClaim::forgetSelection()
     {
         const juce::ScopedLock held (lock);
         selectedHardwareName.clear();
+        pickedName.clear();
+        awaitedName.clear();
+
+        // The link starts again with another hub: nothing of this one's counts any more.
+        registered = false;
+        availableHardware.clear();
+        grantedName.clear();
+        outstandingClaims.clear();
+        status = Status::waitingForHardware;
+        updateHolding();
     }
 
-    changed();
-    editor.withEditor (
-        [] (ProcessorChangeListener& e)
-        {
-            e.resetHardwareList ({});
-            e.setConnectionStatus (0);
-        });
+    viewChanged();
 }
 
 void HardwareClaim::restoreSelection (const std::string& name)
@@ -162,18 +246,16 @@ void HardwareClaim::restoreSelection (const std::string& name)
             hub.sendAllControls();
             break;
         case Step::claim:
-            claim (name);
+            sendClaim (name);
             break;
         case Step::release:
             letGo();
             break;
-        case Step::showState:
-            changed();
-            showState (takeSnapshot());
-            break;
         case Step::none:
             break;
     }
+
+    viewChanged();
 }
 
 HardwareClaim::Step HardwareClaim::takeRestoredSelection (const std::string& name)
@@ -187,12 +269,16 @@ HardwareClaim::Step HardwareClaim::takeRestoredSelection (const std::string& nam
         return Step::none;
     }
 
+    // The restored unit is the choice now, whatever was picked or waited for before.
+    pickedName.clear();
+    awaitedName.clear();
+    status = Status::waitingForHardware;
+
     if (holdingHardware && name == selectedHardwareName)
         return Step::sendAllControls;
 
-    const auto selectionChanged = name != selectedHardwareName;
     selectedHardwareName = name;
-    holdingHardware = false;
+    updateHolding();
 
     if (!name.empty() && availableHardware.count (name) != 0)
         return Step::claim;
@@ -203,8 +289,44 @@ HardwareClaim::Step HardwareClaim::takeRestoredSelection (const std::string& nam
         return Step::release;
     }
 
-    return selectionChanged ? Step::showState : Step::none;
+    return Step::none;
 }
+
+//==============================================================================
+bool HardwareClaim::sendClaim (const std::string& name)
+{
+    {
+        const juce::ScopedLock held (lock);
+        outstandingClaims.push_back (name);
+    }
+
+    if (hub.sendHardwareTarget (name))
+        return true;
+
+    const juce::ScopedLock held (lock);
+    const auto last = std::find (outstandingClaims.rbegin(), outstandingClaims.rend(), name);
+
+    if (last != outstandingClaims.rend())
+        outstandingClaims.erase (std::next (last).base());
+
+    return false;
+}
+
+bool HardwareClaim::isClaimOutstanding (const std::string& name) const
+{
+    return std::find (outstandingClaims.begin(), outstandingClaims.end(), name) != outstandingClaims.end();
+}
+
+void HardwareClaim::forgetClaim (const std::string& name)
+{
+    // The hub answers the claims of a connection in the order they were made.
+    const auto first = std::find (outstandingClaims.begin(), outstandingClaims.end(), name);
+
+    if (first != outstandingClaims.end())
+        outstandingClaims.erase (first);
+}
+
+void HardwareClaim::updateHolding() { holdingHardware = !grantedName.empty() && grantedName == selectedHardwareName; }
 
 void HardwareClaim::letGo()
 {
@@ -212,6 +334,7 @@ void HardwareClaim::letGo()
     hub.reconnect();
 }
 
+//==============================================================================
 std::string HardwareClaim::getSelectedName() const
 {
     const juce::ScopedLock held (lock);
@@ -224,46 +347,47 @@ std::map<std::string, uint8_t> HardwareClaim::getAvailable() const
     return availableHardware;
 }
 
-HardwareClaim::Snapshot HardwareClaim::takeSnapshot() const
+HardwareView HardwareClaim::getView() const
 {
-    Snapshot snapshot;
+    const juce::ScopedLock held (lock);
+    return makeView();
+}
+
+HardwareView HardwareClaim::makeView() const
+{
+    HardwareView view;
+    view.units = availableHardware;
+    view.target = pickedName.empty() ? selectedHardwareName : pickedName;
+    view.version = viewVersion;
+
+    if (!registered)
+        view.status = Status::waitingForHub;
+    else if (holdingHardware)
+        view.status = Status::unitHeld;
+    else
+        view.status = status;
+
+    // The hub lists the unit this instance holds as claimed to everyone else only.
+    if (holdingHardware)
+        view.units[grantedName] = 1;
+
+    return view;
+}
+
+void HardwareClaim::viewChanged()
+{
+    HardwareView view;
     {
         const juce::ScopedLock held (lock);
-        snapshot.hardware = availableHardware;
-        snapshot.target = availableHardware.count (selectedHardwareName) != 0 ? selectedHardwareName : std::string();
+        ++viewVersion;
+        view = makeView();
     }
 
-    snapshot.registered = hub.isRegistered();
-    return snapshot;
+    editor.withEditor ([&view] (ProcessorChangeListener& e) { e.showHardware (view); });
 }
 
-void HardwareClaim::catchUpEditor (uint32_t changesBeforeSnapshot)
+void HardwareClaim::showViewInEditor()
 {
-    // Each pass posts the whole state after the notifications posted before it; a change made
-    // while it was taken makes another pass, so that the last state posted is never stale.
-    for (auto seen = changesBeforeSnapshot; seen != numChanges.load();)
-    {
-        seen = numChanges.load();
-        showState (takeSnapshot());
-    }
-}
-
-void HardwareClaim::showState (const Snapshot& state)
-{
-    editor.withEditor (
-        [&state] (ProcessorChangeListener& e)
-        {
-            e.resetHardwareList ({});
-
-            for (const auto& [name, unitState] : state.hardware)
-                e.updateHardwareUnit (name, unitState);
-
-            if (!state.target.empty())
-                e.hardwareTargetResult (state.target, true);
-
-            if (!state.registered)
-                e.setConnectionStatus (0);
-            else if (state.target.empty())
-                e.setConnectionStatus (1);
-        });
+    const auto view = getView();
+    editor.withEditor ([&view] (ProcessorChangeListener& e) { e.showHardware (view); });
 }

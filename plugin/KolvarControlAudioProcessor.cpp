@@ -38,11 +38,11 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (int index)
 } // namespace
 
 //==============================================================================
-KolvarControlAudioProcessor::KolvarControlAudioProcessor (int hubPort)
+KolvarControlAudioProcessor::KolvarControlAudioProcessor (int hubPort, const HubLinkTimings& hubLinkTimings)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      hubConnection (*this, hubPort),
+      hubConnection (*this, hubPort, hubLinkTimings),
       parameters (*this, nullptr, KolvarParameterTable::stateType, createParameterLayout (*this))
 {
     hubAddressValue.addListener (this);
@@ -128,19 +128,17 @@ juce::AudioProcessorEditor* KolvarControlAudioProcessor::createEditor()
     // plug-in and opens its window must not wait until then for the hub.
     startHubLinkIfNeeded();
 
-    const auto changesBefore = hardwareClaim.getNumChanges();
-    const auto state = hardwareClaim.takeSnapshot();
+    const auto view = hardwareClaim.getView();
     const auto modified = presetTracker.isModified();
     const auto& size = getEditorSize();
 
     // Built without holding a lock: building attaches to every parameter, and the threads that
     // change parameters hold the parameter's listener lock while they call us.
     auto newEditor = std::make_unique<KolvarControlAudioProcessorEditor> (
-        *this, *presetHandler, *this, parameters, state.hardware, state.target, hubAddressValue, size.width,
-        size.height, state.registered, presetTracker.getCurrentName(), modified);
+        *this, *presetHandler, *this, parameters, view, hubAddressValue, size.width, size.height,
+        presetTracker.getCurrentName(), modified);
 
-    editorConnection.open (*newEditor, modified);
-    hardwareClaim.catchUpEditor (changesBefore);
+    connectEditor (*newEditor, modified);
     return newEditor.release();
 }
 
@@ -312,11 +310,19 @@ void KolvarControlAudioProcessor::handleControlChanged (int controlId, uint16_t 
     }
 }
 
-void KolvarControlAudioProcessor::hardwareSelected (const std::string& name) { hardwareClaim.claim (name); }
+void KolvarControlAudioProcessor::hardwareSelected (const std::string& name) { hardwareClaim.pick (name); }
 
 void KolvarControlAudioProcessor::editorOpened (ProcessorChangeListener& openedEditor)
 {
-    editorConnection.open (openedEditor, presetTracker.isModified());
+    connectEditor (openedEditor, presetTracker.isModified());
+}
+
+void KolvarControlAudioProcessor::connectEditor (ProcessorChangeListener& openedEditor, bool shownModified)
+{
+    editorConnection.open (openedEditor, shownModified);
+
+    // Whatever changed while it was built reaches it now.
+    hardwareClaim.showViewInEditor();
 }
 
 void KolvarControlAudioProcessor::editorClosing() { editorConnection.close(); }

@@ -38,8 +38,10 @@ public:
     static constexpr uint16_t hubClientId = 7777;
     static constexpr int gainMeterControlId = 22;
 
-    /** Hosts always get the hub's own port; tests may run a hub elsewhere. */
-    explicit KolvarControlAudioProcessor (int hubPort = HubProtocol::defaultPort);
+    /** Hosts always get the hub's own port and the product's timings; tests may run a hub
+        elsewhere and shorten the link's time-outs. */
+    explicit KolvarControlAudioProcessor (int hubPort = HubProtocol::defaultPort,
+                                          const HubLinkTimings& hubLinkTimings = {});
     ~KolvarControlAudioProcessor() override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (
@@ -87,6 +89,8 @@ public:
     bool isHubRegistered() const { return hubConnection.isRegistered(); }
     std::string getSelectedHardwareName() const { return hardwareClaim.getSelectedName(); }
     std::map<std::string, uint8_t> getAvailableHardware() const { return hardwareClaim.getAvailable(); }
+    /** What an editor opened now would show of the hub and its units. */
+    HardwareView getHardwareView() const { return hardwareClaim.getView(); }
     juce::String getCurrentPresetName() const;
     bool isPresetModified() const noexcept { return presetTracker.isModified(); }
 
@@ -119,6 +123,7 @@ public:
 
 private:
     void startStandaloneSession();
+    void connectEditor (ProcessorChangeListener& openedEditor, bool shownModified);
     void startHubLinkIfNeeded();
     void restartHubLink (const juce::String& address);
     void handleControlChanged (int controlId, uint16_t value);

@@ -76,8 +76,7 @@ EditorHarness::Opening openingAt (int set, bool holdingUnit)
 
     if (holdingUnit)
     {
-        opening.hardware = { { "Kolvar-001", 1 } };
-        opening.target = "Kolvar-001";
+        opening.hardware = { { { "Kolvar-001", 1 } }, "Kolvar-001", HardwareView::Status::unitHeld };
     }
 
     return opening;

@@ -34,8 +34,8 @@ EditorHarness::EditorHarness()
 EditorHarness::EditorHarness (const Opening& opening)
     : editor (std::make_unique<KolvarControlAudioProcessorEditor> (
           processor, processor.getPresetHandler(), listener, processor.getParameterTree(), opening.hardware,
-          opening.target, processor.getHubAddressValue(), opening.width, opening.height, opening.hubConnected,
-          opening.presetName, opening.presetModified))
+          processor.getHubAddressValue(), opening.width, opening.height, opening.presetName, opening.presetModified)),
+      lastVersion (opening.hardware.version)
 {
 }
 
@@ -49,6 +49,13 @@ void EditorHarness::settle()
 {
     if (!pumpPendingMessages())
         ADD_FAILURE() << "the message queue never ran empty";
+}
+
+void EditorHarness::show (HardwareView view)
+{
+    view.version = ++lastVersion;
+    editor->showHardware (view);
+    settle();
 }
 
 PvnDropDownBox& EditorHarness::hardwareSelector()

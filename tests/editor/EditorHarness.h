@@ -17,9 +17,7 @@ class EditorHarness
 public:
     struct Opening
     {
-        std::map<std::string, uint8_t> hardware;
-        std::string target;
-        bool hubConnected = true;
+        HardwareView hardware { {}, {}, HardwareView::Status::waitingForHardware };
         std::string presetName;
         bool presetModified = false;
         int width = 1324;
@@ -42,6 +40,9 @@ public:
         the message thread). */
     static void settle();
 
+    /** Gives the editor a view newer than any before, as the processor would, and settles. */
+    void show (HardwareView view);
+
     PvnDropDownBox& hardwareSelector();
     PvnDropDownBox& saturationSecondBox();
     PvnLoadingDialog& overlay();
@@ -62,6 +63,9 @@ public:
     KolvarControlAudioProcessor processor { noHub.getPort() };
     RecordingChangeListener listener;
     std::unique_ptr<KolvarControlAudioProcessorEditor> editor;
+
+private:
+    uint32_t lastVersion = 0;
 };
 
 void PrintTo (const EditorHarness::Item& item, std::ostream* os);

@@ -83,7 +83,7 @@ TEST (EditorLayout, RoundsEachBoundOnItsOwnAt75Percent)
 TEST (EditorLayout, TheHardBypassLiesAboveTheMeterAndTheTopStripAboveTheOverlay)
 {
     EditorHarness::Opening hubDown;
-    hubDown.hubConnected = false;
+    hubDown.hardware.status = HardwareView::Status::waitingForHub;
     EditorHarness harness (hubDown);
     harness.editor->setVisible (true);
     EditorHarness::settle();
@@ -177,8 +177,8 @@ TEST (EditorLayout, SaturationBoxShowsTheChoiceTheEditorOpensWith)
 
     RecordingChangeListener listener;
     KolvarControlAudioProcessorEditor editor (processor, processor.getPresetHandler(), listener,
-                                              processor.getParameterTree(), {}, {}, processor.getHubAddressValue(),
-                                              1324, 194, true, {}, false);
+                                              processor.getParameterTree(), HardwareView {},
+                                              processor.getHubAddressValue(), 1324, 194, {}, false);
 
     const auto* box = ComponentSearch::findChild<PvnDropDownBox> (editor, [] (const PvnDropDownBox& b)
                                                                   { return b.getControlId() == 10; });

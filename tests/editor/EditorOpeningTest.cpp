@@ -112,14 +112,18 @@ TEST_F (EditorOpeningTest, HubUpWithTheTargetPresentShowsItSelectedAndFollowsThe
     EXPECT_TRUE (pumpMessagesUntil ([&] { return processor->getAvailableHardware().size() == 3; }));
 }
 
-TEST_F (EditorOpeningTest, TargetMissingFromTheHubIsNotShown)
+TEST_F (EditorOpeningTest, ATargetMissingFromTheHubIsShownAsTheUnitWaitedFor)
 {
     restoreTargeting ("Kolvar-009");
     open();
 
-    EXPECT_EQ (selector().getSelectedId(), 0);
-    EXPECT_EQ (selector().getText(), "");
-    EXPECT_EQ (selector().getTextWhenNothingSelected(), "Select Hardware Unit");
-    EXPECT_EQ (selector().getNumItems(), 3);
+    EXPECT_EQ (selector().getText(), "Kolvar-009");
+    EXPECT_EQ (selector().getNumItems(), 4);
     EXPECT_EQ (shownStatus(), "Waiting for Hardware");
+
+    // Listed later, it is claimed, and shown held.
+    ASSERT_TRUE (hub->addUnit ("Kolvar-009"));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return shownStatus().isEmpty(); }));
+    EXPECT_EQ (selector().getText(), "Kolvar-009");
+    EXPECT_EQ (selector().getNumItems(), 4);
 }

@@ -11,8 +11,8 @@ TEST (HardwarePicker, PicksTheUnitOnceTheHubListsIt)
     EditorHarness harness;
     const HardwarePicker picker (*harness.editor, "Kolvar-001");
 
-    harness.editor->updateHardwareUnit ("Kolvar-002", 1);
-    harness.editor->updateHardwareUnit ("Kolvar-001", 1);
+    harness.show ({ { { "Kolvar-002", 1 } }, {}, HardwareView::Status::waitingForHardware });
+    harness.show ({ { { "Kolvar-002", 1 }, { "Kolvar-001", 1 } }, {}, HardwareView::Status::waitingForHardware });
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return !harness.listener.selections.empty(); }));
     EXPECT_EQ (harness.listener.selections, std::vector<std::string> { "Kolvar-001" });
@@ -22,7 +22,7 @@ TEST (HardwarePicker, PicksTheUnitOnceTheHubListsIt)
 TEST (HardwarePicker, LeavesAUnitThatAnotherInstanceHolds)
 {
     EditorHarness::Opening opening;
-    opening.hardware = { { "Kolvar-001", 0 }, { "Kolvar-002", 1 } };
+    opening.hardware.units = { { "Kolvar-001", 0 }, { "Kolvar-002", 1 } };
     EditorHarness harness (opening);
     const HardwarePicker heldUnit (*harness.editor, "Kolvar-001");
 

@@ -1,4 +1,4 @@
-// The hardware selector and the status overlay as the processor's notifications drive them.
+// The hardware selector and the status overlay as the processor's views drive them.
 
 #include "EditorHarness.h"
 
@@ -7,120 +7,87 @@
 namespace
 {
 using Item = EditorHarness::Item;
+using Status = HardwareView::Status;
+using Units = std::map<std::string, uint8_t>;
 
-constexpr uint8_t removed = 0xFF;
-const juce::String removedText ("Hardware has been removed. Select a different Hardware.");
-
-/** An editor with the hub up and no unit targeted, its first status shown. */
-struct HardwareSelectorTest : public ::testing::Test
+/** What the user does: picks an item, which tells the processor. */
+void pick (EditorHarness& harness, const juce::String& text)
 {
-    HardwareSelectorTest() { EditorHarness::settle(); }
+    auto& box = harness.hardwareSelector();
 
-    void report (std::initializer_list<std::pair<const char*, uint8_t>> units)
-    {
-        for (const auto& [name, state] : units)
-            harness.editor->updateHardwareUnit (name, state);
-
-        EditorHarness::settle();
-    }
-
-    /** What the user does: picks an item, which tells the processor. */
-    void pick (const juce::String& text)
-    {
-        auto& box = harness.hardwareSelector();
-
-        for (int i = 0; i < box.getNumItems(); ++i)
-            if (box.getItemText (i) == text)
-                box.setSelectedItemIndex (i, juce::sendNotificationSync);
-    }
-
-    EditorHarness harness;
-};
+    for (int i = 0; i < box.getNumItems(); ++i)
+        if (box.getItemText (i) == text)
+            box.setSelectedItemIndex (i, juce::sendNotificationSync);
+}
 } // namespace
 
-TEST_F (HardwareSelectorTest, ListsUnitsInArrivalOrderAndAPickReportsTheBareName)
+TEST (HardwareSelector, ListsUnitsInArrivalOrderAndAPickReportsTheBareName)
 {
-    report ({ { "A", 1 }, { "C", 1 }, { "B", 0 } });
+    EditorHarness harness;
+    harness.show ({ { { "A", 1 } }, {}, Status::waitingForHardware });
+    harness.show ({ { { "A", 1 }, { "C", 1 } }, {}, Status::waitingForHardware });
+    harness.show ({ { { "A", 1 }, { "B", 0 }, { "C", 1 } }, {}, Status::waitingForHardware });
     EXPECT_EQ (harness.hardwareItems(), (std::vector<Item> { { "A", 1 }, { "C", 2 }, { "B (Claimed)", 3 } }));
 
-    pick ("C");
-    pick ("B (Claimed)");
+    pick (harness, "C");
+    pick (harness, "B (Claimed)");
     EXPECT_EQ (harness.listener.selections, (std::vector<std::string> { "C", "B" }));
 }
 
-TEST (HardwareSelector, FollowsWhatTheProcessorReports)
+TEST (HardwareSelector, ShowsEachViewWhateverCameBefore)
 {
-    enum class Kind
-    {
-        unit,   // updateHardwareUnit (name, value)
-        target, // hardwareTargetResult (name, value != 0)
-        lost,   // hardwareConnectionLost (name, value != 0)
-        reset   // resetHardwareList (name)
-    };
-
     struct Case
     {
         const char* what;
-        std::vector<std::pair<const char*, uint8_t>> units; // reported first, in this order
-        const char* granted;                                // then granted to this instance ("": none)
-        Kind kind;
-        const char* name;
-        int value;
+        HardwareView before, view;
         std::vector<Item> items;
-        juce::String text, status;         // the selector's text; the overlay's, "" while hidden
-        std::vector<std::string> reported; // picks the editor reports to the processor afterwards
+        juce::String text, status; // the selector's text; the overlay's, "" while hidden
+        bool enabled;
     };
 
     const juce::String waiting ("Waiting for Hardware");
-    const juce::String reclaimed ("Hardware has been reclaimed. Select another hardware connection.");
-    const juce::String disconnected ("Hardware disconnected. Waiting for reconnect.");
+    const juce::String inUse ("Hardware in use. Waiting for it to become available.");
+    const HardwareView twoUnits { Units { { "K1", 1 }, { "K2", 1 } }, "", Status::waitingForHardware };
+    const HardwareView holdingK2 { Units { { "K1", 1 }, { "K2", 1 } }, "K2", Status::unitHeld };
+
     // clang-format off
     const std::vector<Case> cases {
-        { "claimed twice: the suffix once",
-          { { "K1", 1 }, { "K2", 0 } }, "",      Kind::unit,   "K2", 0,
-          { { "K1", 1 }, { "K2 (Claimed)", 2 } }, "",   waiting,   {} },
-        { "listed free again: the suffix stays",
-          { { "K1", 1 }, { "K2", 0 } }, "",      Kind::unit,   "K2", 1,
-          { { "K1", 1 }, { "K2 (Claimed)", 2 } }, "",   waiting,   {} },
-        { "granted: the suffix goes, the unit is selected",
-          { { "K1", 1 }, { "K2", 0 } }, "",      Kind::target, "K2", 1,
-          { { "K1", 1 }, { "K2", 2 } },           "K2", "",        {} },
-        { "granted for an unlisted unit: only the overlay goes",
-          { { "K1", 1 } }, "",                   Kind::target, "Z",  1,
-          { { "K1", 1 } },                        "",   "",        {} },
-        { "refused: the selection goes",
-          { { "K1", 1 } }, "K1",                 Kind::target, "K1", 0,
-          { { "K1", 1 } },                        "",   "",        {} },
-        { "reclaimed: the selected unit is marked and deselected",
-          { { "K1", 1 }, { "K2", 1 } }, "K2",    Kind::lost,   "K2", 1,
-          { { "K1", 1 }, { "K2 (Claimed)", 2 } }, "",   reclaimed, {} },
-        { "reclaimed with nothing selected: no unit is marked",
-          { { "K1", 1 }, { "K2", 1 } }, "",      Kind::lost,   "K2", 1,
-          { { "K1", 1 }, { "K2", 2 } },           "",   reclaimed, {} },
-        { "lost, not reclaimed: waits for the unit",
-          { { "K1", 1 } }, "K1",                 Kind::lost,   "K1", 0,
-          { { "K1", 1 } },                        "K1", disconnected, {} },
-        { "the selected unit removed",
-          { { "K1", 1 }, { "K2", 1 } }, "K2",    Kind::unit,   "K2", 0xFF,
-          { { "K1", 1 } },                        "",   removedText, {} },
+        { "held: selected under its bare name, no overlay",
+          twoUnits, { Units { { "K1", 0 }, { "K2", 1 } }, "K2", Status::unitHeld },
+          { { "K1 (Claimed)", 1 }, { "K2", 2 } }, "K2", "", true },
+        { "claimed elsewhere, then free: the suffix goes",
+          { Units { { "K1", 1 }, { "K2", 0 } }, "", Status::waitingForHardware }, twoUnits,
+          { { "K1", 1 }, { "K2", 2 } }, "", waiting, true },
+        { "reclaimed: nothing selected, the unit marked",
+          holdingK2, { Units { { "K1", 1 }, { "K2", 0 } }, "", Status::hardwareReclaimed },
+          { { "K1", 1 }, { "K2 (Claimed)", 2 } }, "",
+          "Hardware has been reclaimed. Select another hardware connection.", true },
+        { "unplugged while held: still selected, waiting",
+          holdingK2, { Units { { "K1", 1 }, { "K2", 1 } }, "K2", Status::hardwareDisconnected },
+          { { "K1", 1 }, { "K2", 2 } }, "K2", "Hardware disconnected. Waiting for reconnect.", true },
+        { "held before the link was lost, still claimed: selected, marked, waited for",
+          holdingK2, { Units { { "K1", 1 }, { "K2", 0 } }, "K2", Status::hardwareInUse },
+          { { "K1", 1 }, { "K2 (Claimed)", 2 } }, "K2 (Claimed)", inUse, true },
+        { "a refused pick while holding: the held unit stays selected",
+          holdingK2, holdingK2,
+          { { "K1", 1 }, { "K2", 2 } }, "K2", "", true },
+        { "the selected unit removed: renumbered by name",
+          { Units { { "K2", 1 }, { "K1", 1 } }, "K2", Status::unitHeld },
+          { Units { { "K1", 1 } }, "", Status::hardwareRemoved },
+          { { "K1", 1 } }, "", "Hardware has been removed. Select a different Hardware.", true },
         { "another unit removed: renumbered by name, the selection stays",
-          { { "A", 1 }, { "C", 1 }, { "B", 1 } }, "B", Kind::unit, "C", 0xFF,
-          { { "A", 1 }, { "B", 2 } },             "B",  "",        { "B" } },
-        { "an unlisted unit removed: the selection stays",
-          { { "B", 1 }, { "A", 1 } }, "B",       Kind::unit,   "Z",  0xFF,
-          { { "A", 1 }, { "B", 2 } },             "B",  "",        { "B" } },
-        { "an unlisted unit removed, nothing selected: rebuilt quietly",
-          { { "B", 1 }, { "A", 1 } }, "",        Kind::unit,   "Z",  0xFF,
-          { { "A", 1 }, { "B", 2 } },             "",   waiting,   {} },
-        { "list reset: only the target, reported",
-          { { "K1", 1 }, { "K2", 1 } }, "K1",    Kind::reset,  "K2", 0,
-          { { "K2", 1 } },                        "K2", "",        { "K2" } },
-        { "list reset with nothing selected: the target, not reported",
-          { { "K1", 1 } }, "",                   Kind::reset,  "K2", 0,
-          { { "K2", 1 } },                        "K2", waiting,   {} },
-        { "list reset to no target: empty",
-          { { "K1", 1 } }, "K1",                 Kind::reset,  "",   0,
-          {},                                     "",   "",        {} },
+          { Units { { "A", 1 }, { "C", 1 }, { "B", 1 } }, "B", Status::unitHeld },
+          { Units { { "A", 1 }, { "B", 1 } }, "B", Status::unitHeld },
+          { { "A", 1 }, { "B", 2 } }, "B", "", true },
+        { "link lost: only the selected unit, the selector off",
+          holdingK2, { Units {}, "K2", Status::waitingForHub },
+          { { "K2", 1 } }, "K2", "Waiting for Hub", false },
+        { "a restored unit the hub does not list: shown selected",
+          twoUnits, { Units { { "K1", 1 }, { "K2", 1 } }, "K9", Status::waitingForHardware },
+          { { "K1", 1 }, { "K2", 2 }, { "K9", 3 } }, "K9", waiting, true },
+        { "link lost with nothing selected: empty",
+          twoUnits, { Units {}, "", Status::waitingForHub },
+          {}, "", "Waiting for Hub", false },
     };
     // clang-format on
 
@@ -128,59 +95,28 @@ TEST (HardwareSelector, FollowsWhatTheProcessorReports)
     {
         SCOPED_TRACE (c.what);
         EditorHarness harness;
-        auto& editor = *harness.editor;
+        harness.show (c.before);
+        harness.show (c.view);
 
-        for (const auto& [name, state] : c.units)
-            editor.updateHardwareUnit (name, state);
-
-        if (*c.granted != 0)
-            editor.hardwareTargetResult (c.granted, true);
-
-        EditorHarness::settle();
-        harness.listener.selections.clear();
-
-        switch (c.kind)
-        {
-            case Kind::unit:
-                editor.updateHardwareUnit (c.name, (uint8_t) c.value);
-                break;
-            case Kind::target:
-                editor.hardwareTargetResult (c.name, c.value != 0);
-                break;
-            case Kind::lost:
-                editor.hardwareConnectionLost (c.name, c.value != 0);
-                break;
-            case Kind::reset:
-                editor.resetHardwareList (c.name);
-                break;
-        }
-
-        EditorHarness::settle();
         EXPECT_EQ (harness.hardwareItems(), c.items);
         EXPECT_EQ (harness.hardwareSelector().getText(), c.text);
         EXPECT_EQ (harness.shownStatus(), c.status);
-        EXPECT_EQ (harness.listener.selections, c.reported);
+        EXPECT_EQ (harness.hardwareSelector().isEnabled(), c.enabled);
+        EXPECT_TRUE (harness.listener.selections.empty()) << "only the user's picks are reported";
     }
 }
 
-TEST_F (HardwareSelectorTest, StatusesShowTheirTextsAndOnlyTheHubWaitDisablesTheSelector)
+TEST (HardwareSelector, AnOlderViewArrivingLateChangesNothing)
 {
-    const std::vector<std::tuple<int, const char*, bool>> statuses {
-        { 0, "Waiting for Hub", false },
-        { 1, "Waiting for Hardware", true },
-        { 0, "Waiting for Hub", false },
-        { 7, "Waiting for Hub", true },
-        { 2, "Hardware disconnected. Waiting for reconnect.", true },
-        { 3, "Hardware has been reclaimed. Select another hardware connection.", true },
-        { 4, "Connection to hardware could not be established.", true },
-        { -1, "Connection to hardware could not be established.", true },
-    };
+    EditorHarness harness;
+    HardwareView held { Units { { "K1", 1 } }, "K1", Status::unitHeld, 7 };
+    HardwareView older { Units {}, "", Status::waitingForHub, 6 };
 
-    for (const auto& [status, text, enabled] : statuses)
-    {
-        harness.editor->setConnectionStatus (status);
-        EditorHarness::settle();
-        EXPECT_EQ (harness.shownStatus(), juce::String (text)) << "status " << status;
-        EXPECT_EQ (harness.hardwareSelector().isEnabled(), enabled) << "status " << status;
-    }
+    harness.editor->showHardware (held);
+    harness.editor->showHardware (older);
+    EditorHarness::settle();
+
+    EXPECT_EQ (harness.hardwareSelector().getText(), "K1");
+    EXPECT_EQ (harness.shownStatus(), "");
+    EXPECT_TRUE (harness.hardwareSelector().isEnabled());
 }

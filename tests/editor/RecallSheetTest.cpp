@@ -44,9 +44,10 @@ int positionOf (KolvarControlAudioProcessor& processor, int id)
 juce::Image drawEditor (KolvarControlAudioProcessor& processor)
 {
     RecordingChangeListener listener;
-    KolvarControlAudioProcessorEditor editor (processor, processor.getPresetHandler(), listener,
-                                              processor.getParameterTree(), { { "Kolvar-001", 1 } }, "Kolvar-001",
-                                              processor.getHubAddressValue(), 1324, 194, true, "-Init-", false);
+    KolvarControlAudioProcessorEditor editor (
+        processor, processor.getPresetHandler(), listener, processor.getParameterTree(),
+        HardwareView { { { "Kolvar-001", 1 } }, "Kolvar-001", HardwareView::Status::unitHeld },
+        processor.getHubAddressValue(), 1324, 194, "-Init-", false);
     return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
 }
 
@@ -110,7 +111,7 @@ struct RecallSheetCommandTest : public ::testing::Test
     {
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
         EditorHarness::Opening withoutHub;
-        withoutHub.hubConnected = false;
+        withoutHub.hardware.status = HardwareView::Status::waitingForHub;
         harness = std::make_unique<EditorHarness> (withoutHub);
     }
 

@@ -104,6 +104,7 @@ TEST (HubCommandLine, OptionsAndTheirChecks)
         { { "--port", "1.5" }, {}, 0, false },
         { { "--units", "-1" }, {}, 0, false },
         { { "--meter-hz", "fast" }, {}, 0, false },
+        { { "--keep-units", "-5" }, {}, 0, false },
         { { "--unit", std::string (65, 'u') }, {}, 0, false },
         { { "--bind" }, {}, 0, false },
         { { "--frobnicate" }, {}, 0, false },
@@ -122,9 +123,10 @@ TEST (HubCommandLine, OptionsAndTheirChecks)
         }
     }
 
-    const auto service = HubCommandLine::parse (
-        { "--bind", "0.0.0.0", "--meter-hz", "12.5", "--no-console", "--exit-on-eof", "--trace" });
+    const auto service = HubCommandLine::parse ({ "--bind", "0.0.0.0", "--meter-hz", "12.5", "--keep-units", "20000",
+                                                  "--no-console", "--exit-on-eof", "--trace" });
     EXPECT_EQ (service.hub.bindAddress, "0.0.0.0");
+    EXPECT_EQ (service.hub.keepUnitsOfGoneClients, std::chrono::seconds (20));
     EXPECT_DOUBLE_EQ (service.hub.meterHz, 12.5);
     EXPECT_FALSE (service.console);
     EXPECT_TRUE (service.exitOnEof);

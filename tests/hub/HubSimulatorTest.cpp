@@ -129,6 +129,78 @@ TEST_F (HubSimulatorTest, FreesTheUnitOfAClientThatGoesAway)
     EXPECT_TRUE (hub.waitUntil ([&] { return hub.getClients().size() == 1; }, 2s));
 }
 
+/** A hub that keeps a gone client's unit for a while, and its clients. */
+class HubSimulatorKeepingUnitsTest : public ::testing::Test
+{
+protected:
+    void startHub (std::chrono::milliseconds keep)
+    {
+        auto options = HubSimulator::onFreePort (3);
+        options.keepUnitsOfGoneClients = keep;
+        hub = std::make_unique<HubSimulator> (options);
+        hub->start();
+    }
+
+    std::unique_ptr<SimTestClient> connect (const std::string& name)
+    {
+        auto client = std::make_unique<SimTestClient> (hub->getPort());
+        EXPECT_TRUE (client->registerAs (name));
+        EXPECT_TRUE (client->waitForStartingWith ("AHWL 'Kolvar-003' ", 1, 2s));
+        return client;
+    }
+
+    /** A client that holds the unit, then goes away; returns when it went. */
+    std::chrono::steady_clock::time_point holdAndGo (const std::string& unit)
+    {
+        auto holder = connect ("holder of " + unit);
+        holder->sendClaim (unit);
+        EXPECT_TRUE (hub->waitForHolder (unit, "holder of " + unit, 2s));
+        const auto numClients = hub->getClients().size();
+        const auto gone = std::chrono::steady_clock::now();
+        holder.reset();
+        EXPECT_TRUE (hub->waitUntil ([&] { return hub->getClients().size() == numClients - 1; }, 2s));
+        return gone;
+    }
+
+    std::unique_ptr<HubSimulator> hub;
+};
+
+TEST_F (HubSimulatorKeepingUnitsTest, AGoneClientsUnitStaysClaimedUntilAnotherClaimsIt)
+{
+    startHub (60s);
+    holdAndGo ("Kolvar-002");
+
+    auto late = connect ("late");
+    EXPECT_EQ (late->countReceived ("AHWL 'Kolvar-002' 0"), 1u) << "listed as claimed after its holder has gone";
+    EXPECT_NE (hub->findUnit ("Kolvar-002")->holder, 0);
+
+    late->sendClaim ("Kolvar-002");
+    EXPECT_TRUE (late->waitFor ("HATG 'Kolvar-002' 1", 2s));
+    EXPECT_TRUE (hub->waitForHolder ("Kolvar-002", "late", 2s));
+}
+
+TEST_F (HubSimulatorKeepingUnitsTest, AGoneClientsUnitIsFreedOnceTheSetTimeHasPassed)
+{
+    startHub (1s);
+    auto other = connect ("other");
+    const auto gone = holdAndGo ("Kolvar-002");
+
+    ASSERT_TRUE (other->waitFor ("AHWL 'Kolvar-002' 1", 10s));
+    EXPECT_GE (std::chrono::steady_clock::now() - gone, 1s);
+    EXPECT_TRUE (hub->waitForHolder ("Kolvar-002", "", 2s));
+
+    // A kept unit that another client has claimed is not freed when its time is up: a unit kept
+    // for a client that went later shows that the time has passed.
+    holdAndGo ("Kolvar-003");
+    const auto numFreed = other->countReceived ("AHWL 'Kolvar-003' 1");
+    other->sendClaim ("Kolvar-003");
+    ASSERT_TRUE (other->waitFor ("HATG 'Kolvar-003' 1", 2s));
+    holdAndGo ("Kolvar-001");
+    ASSERT_TRUE (other->waitFor ("AHWL 'Kolvar-001' 1", 10s));
+    EXPECT_TRUE (hub->waitForHolder ("Kolvar-003", "other", 2s));
+    EXPECT_EQ (other->countReceived ("AHWL 'Kolvar-003' 1"), numFreed);
+}
+
 TEST_F (HubSimulatorTest, AnUnpluggedUnitIsLostToItsHolderAndGoneForOthersUntilPluggedInAgain)
 {
     connectHolderAndOther ("Kolvar-001");

@@ -1,25 +1,43 @@
 #include "support/RecordingEditor.h"
 
-void RecordingEditor::updateHardwareUnit (const std::string& name, uint8_t state)
+namespace
 {
-    record ("unit " + juce::String (name) + " " + juce::String ((int) state));
+const char* getStatusName (HardwareView::Status status)
+{
+    using Status = HardwareView::Status;
+
+    switch (status)
+    {
+        case Status::waitingForHub:
+            return "waitingForHub";
+        case Status::waitingForHardware:
+            return "waitingForHardware";
+        case Status::hardwareDisconnected:
+            return "disconnected";
+        case Status::hardwareReclaimed:
+            return "reclaimed";
+        case Status::hardwareUnreachable:
+            return "unreachable";
+        case Status::hardwareRemoved:
+            return "removed";
+        case Status::hardwareInUse:
+            return "inUse";
+        case Status::unitHeld:
+            return "held";
+    }
+
+    return "?";
 }
+} // namespace
 
-void RecordingEditor::hardwareConnectionLost (const std::string& name, bool reclaimed)
+void RecordingEditor::showHardware (const HardwareView& view)
 {
-    record ("lost " + juce::String (name) + (reclaimed ? " reclaimed" : " gone"));
-}
+    const juce::ScopedLock sl (lock);
+    events.add (describe (view));
+    ++numViews;
 
-void RecordingEditor::hardwareTargetResult (const std::string& name, bool success)
-{
-    record ("target " + juce::String (name) + (success ? " granted" : " refused"));
-}
-
-void RecordingEditor::setConnectionStatus (int status) { record ("status " + juce::String (status)); }
-
-void RecordingEditor::resetHardwareList (const std::string& selectedName)
-{
-    record ("reset " + juce::String (selectedName));
+    if (view.version >= newestView.version)
+        newestView = view;
 }
 
 void RecordingEditor::setPresetName (const juce::String& name) { record ("preset " + name); }
@@ -38,6 +56,29 @@ void RecordingEditor::clear()
 {
     const juce::ScopedLock sl (lock);
     events.clear();
+    numViews = 0;
+}
+
+HardwareView RecordingEditor::getView() const
+{
+    const juce::ScopedLock sl (lock);
+    return newestView;
+}
+
+int RecordingEditor::getNumViews() const
+{
+    const juce::ScopedLock sl (lock);
+    return numViews;
+}
+
+juce::String RecordingEditor::describe (const HardwareView& view)
+{
+    auto text = juce::String ("hardware ") + getStatusName (view.status) + " '" + juce::String (view.target) + "'";
+
+    for (const auto& [name, state] : view.units)
+        text << " " << juce::String (name) << "=" << (int) state;
+
+    return text;
 }
 
 void RecordingEditor::record (const juce::String& event)

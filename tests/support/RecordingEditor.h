@@ -3,16 +3,15 @@
 #include "editor/ProcessorChangeListener.h"
 #include "support/JucePrinters.h"
 
-/** Stands in for the editor: records every notification as a line of text, in order.
-    Notifications arrive on the hub link's threads; reads may come from the test thread. */
+#include <functional>
+
+/** Stands in for the editor: records every notification as a line of text, in order, and keeps
+    the newest hardware view, as an editor shows it. Notifications arrive on the hub link's
+    threads; reads may come from the test thread. */
 class RecordingEditor : public ProcessorChangeListener
 {
 public:
-    void updateHardwareUnit (const std::string& name, uint8_t state) override;
-    void hardwareConnectionLost (const std::string& name, bool reclaimed) override;
-    void hardwareTargetResult (const std::string& name, bool success) override;
-    void setConnectionStatus (int status) override;
-    void resetHardwareList (const std::string& selectedName) override;
+    void showHardware (const HardwareView& view) override;
     void setPresetName (const juce::String& name) override;
     void setGainMeterLevel (uint16_t level) override;
 
@@ -20,9 +19,18 @@ public:
     bool contains (const juce::String& event) const;
     void clear();
 
+    /** The newest hardware view given, and how many views have been given since the last clear(). */
+    HardwareView getView() const;
+    int getNumViews() const;
+
+    /** A view as a line of text: "hardware <status> <target> [<unit>=<state> …]". */
+    static juce::String describe (const HardwareView& view);
+
 private:
     void record (const juce::String& event);
 
     juce::CriticalSection lock;
     juce::StringArray events;
+    HardwareView newestView;
+    int numViews = 0;
 };

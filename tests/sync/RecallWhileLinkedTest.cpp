@@ -257,7 +257,8 @@ TEST (RecallWhileLinked, ALostLinkLeavesTheInstanceHoldingNothing)
     // The hub goes and does not come back: nothing can be held. The editor hears of the loss
     // once the instance has taken it in.
     instance.reset();
-    ASSERT_TRUE (pollUntil ([&] { return editor.contains ("status 0"); }, 20s));
+    ASSERT_TRUE (pollUntil ([&] { return editor.getView().status == HardwareView::Status::waitingForHub; }, 20s));
+    EXPECT_EQ (editor.getView().target, unit1);
     EXPECT_FALSE (processor->isHoldingHardware());
     EXPECT_EQ (processor->getSelectedHardwareName(), unit1) << "kept, to be claimed again";
     processor->editorClosing();

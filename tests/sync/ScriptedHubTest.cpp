@@ -1,16 +1,8 @@
 // The processor's claim rules, driven message by message from a bare hub on loopback.
-//
-// What the processor must not send is checked up to a marker: a control change that the test
-// makes after the event. The link sends in queue order, so once the marker has reached the hub,
-// so has everything the processor queued before it.
 
-#include "HubTestFrames.h"
-#include "RawTestHub.h"
-#include "plugin/KolvarControlAudioProcessor.h"
-#include "support/HostStateBlob.h"
+#include "ScriptedHubSession.h"
 #include "support/MessagePump.h"
 #include "support/Polling.h"
-#include "support/RecordingEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -19,139 +11,11 @@ using namespace HubTestFrames;
 
 namespace
 {
-using Message = HubFrameReader::Message;
-
-const std::string unit = "KOLVAR-00A";
-const std::string otherUnit = "KOLVAR-00B";
-
-Bytes entry (const char* tag, const std::string& name, uint8_t trailing)
-{
-    return frame ({ subMessage (tag, namePayload (name, { trailing })) });
-}
-
-size_t count (const std::vector<Message>& messages, const char* tag)
-{
-    return (size_t) std::count_if (messages.begin(), messages.end(), [&] (const Message& m) { return m.tag == tag; });
-}
-
-/** A processor that restored a state naming the unit, registered with a scripted hub. */
-class ScriptedHubSession
-{
-public:
-    ScriptedHubSession()
-    {
-        hub.echoRegistrations();
-        processor = std::make_unique<KolvarControlAudioProcessor> (hub.getPort());
-        processor->editorOpened (editor);
-    }
-
-    ~ScriptedHubSession()
-    {
-        processor->editorClosing();
-        processor.reset();
-    }
-
-    /** Restores the state and waits for the registration; false when it never came. */
-    bool start()
-    {
-        const auto state = makeHostStateBlob (processor->getParameterTree().copyState(), unit, 0, {});
-        processor->setStateInformation (state.getData(), (int) state.getSize());
-        return hub.waitForMessages ("PLUG", 1, 5s) && pollUntil ([this] { return processor->isHubRegistered(); }, 5s);
-    }
-
-    bool waitForEvent (const juce::String& event)
-    {
-        return pollUntil ([&] { return editor.contains (event); }, 5s);
-    }
-
-    size_t claims() const { return hub.getMessages ("HATG").size(); }
-    size_t controls() const { return hub.getMessages ("CTRL").size(); }
-
-    /** The hub lists the unit; the processor claims it on its own (not yet granted). */
-    void claimUnit()
-    {
-        const auto before = claims();
-        hub.send (entry ("AHWL", unit, 1));
-        ASSERT_TRUE (hub.waitForMessages ("HATG", before + 1, 5s));
-        EXPECT_EQ (hub.getMessages ("HATG").back().message.name, unit);
-    }
-
-    /** The processor claims the listed unit and the hub grants it: the full dump follows. */
-    void holdUnit()
-    {
-        claimUnit();
-        const auto before = controls();
-        hub.send (entry ("HATG", unit, 1));
-        ASSERT_TRUE (hub.waitForMessages ("CTRL", before + 22, 5s));
-    }
-
-    /** Moves control 20 to its next value and waits until its "CTRL" reaches the hub; returns the
-        marker's position among every message the hub received (the size of that list when it
-        never came). */
-    size_t sendMarker()
-    {
-        auto* parameter = processor->getParameterTree().getParameter ("20");
-        const auto value = ((int) parameter->convertFrom0to1 (parameter->getValue()) + 1) % 8;
-        const auto before = controls();
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) value));
-
-        for (auto n = before + 1; hub.waitForMessages ("CTRL", n, 5s); ++n)
-        {
-            const auto all = received();
-
-            for (auto i = searchFrom; i < all.size(); ++i)
-            {
-                if (all[i].tag == "CTRL" && all[i].control == 20 && all[i].id == value)
-                {
-                    searchFrom = i + 1;
-                    return i;
-                }
-            }
-        }
-
-        ADD_FAILURE() << "the marker never reached the hub";
-        return received().size();
-    }
-
-    /** Waits until count messages, keep-alives aside, have arrived after the marker; false when
-        they never did. A marker sent after them cannot be taken into a set of every value that
-        was still to be written, which carries the newest value of the marker's control too. */
-    bool waitForAnswer (size_t marker, size_t count)
-    {
-        return pollUntil ([&] { return between (marker, received().size()).size() >= count; }, 5s);
-    }
-
-    /** The messages the hub received after the first marker and before the second, keep-alives aside. */
-    std::vector<Message> between (size_t firstMarker, size_t secondMarker) const
-    {
-        const auto all = received();
-        std::vector<Message> found;
-
-        for (auto i = firstMarker + 1; i < juce::jmin (secondMarker, all.size()); ++i)
-            if (all[i].tag != "PING")
-                found.push_back (all[i]);
-
-        return found;
-    }
-
-    /** Every message the hub received, in order of arrival. */
-    std::vector<Message> received() const
-    {
-        std::vector<Message> messages;
-
-        for (const auto& received : hub.getMessages())
-            messages.push_back (received.message);
-
-        return messages;
-    }
-
-    RawTestHub hub;
-    RecordingEditor editor;
-    std::unique_ptr<KolvarControlAudioProcessor> processor;
-
-private:
-    size_t searchFrom = 0; // past the last marker
-};
+using Message = ScriptedHubSession::Message;
+const auto& unit = ScriptedHubSession::unit;
+const auto& otherUnit = ScriptedHubSession::otherUnit;
+constexpr auto entry = &ScriptedHubSession::entry;
+constexpr auto count = &ScriptedHubSession::count;
 
 class ScriptedHubTest : public ::testing::Test
 {
@@ -169,9 +33,8 @@ TEST_F (ScriptedHubTest, ClaimsTheRestoredUnitAndSendsAllControls)
 {
     session.holdUnit();
     EXPECT_EQ (processor->getSelectedHardwareName(), unit);
-    EXPECT_TRUE (editor.contains ("status 1"));
-    EXPECT_TRUE (editor.contains ("unit " + juce::String (unit) + " 1"));
-    EXPECT_TRUE (editor.contains ("target " + juce::String (unit) + " granted"));
+    EXPECT_TRUE (editor.contains ("hardware waitingForHardware 'KOLVAR-00A' KOLVAR-00A=1"));
+    EXPECT_EQ (RecordingEditor::describe (editor.getView()), "hardware held 'KOLVAR-00A' KOLVAR-00A=1");
 
     // The whole dump travels as one frame of 22 "CTRL" sub-messages in id order.
     Bytes received;
@@ -197,8 +60,8 @@ TEST (ScriptedHub, ClaimRules)
     {
         const char* what;
         bool holding;              // else the unit is listed and claimed, but not granted yet
-        std::vector<Bytes> frames; // then sent by the hub
-        const char* lastEvent;     // what the editor hears once the last frame is handled
+        std::vector<Bytes> frames; // then sent by the hub, one view each
+        const char* shown;         // what the editor shows once the last frame is handled
         bool keepsSelection, staysListed;
         size_t claims, controls; // sent in answer
     };
@@ -206,26 +69,41 @@ TEST (ScriptedHub, ClaimRules)
     // clang-format off
     const std::vector<Case> cases {
         { "reclaimed, then listed free",           true,  { entry ("CTHL", unit, 1), entry ("AHWL", unit, 1) },
-          "unit KOLVAR-00A 1",                     false, true,  0, 0 },
+          "hardware reclaimed '' KOLVAR-00A=1",    false, true,  0, 0 },
         { "lost, then listed free",                true,  { entry ("CTHL", unit, 0), entry ("AHWL", unit, 1) },
-          "unit KOLVAR-00A 1",                     true,  true,  1, 0 },
+          "hardware disconnected 'KOLVAR-00A' KOLVAR-00A=1",
+                                                   true,  true,  1, 0 },
         { "another unit reclaimed, then this one claimed elsewhere",
                                                    true,  { entry ("CTHL", otherUnit, 1), entry ("AHWL", unit, 0) },
-          "unit KOLVAR-00A 0",                     true,  true,  0, 0 },
+          "hardware held 'KOLVAR-00A' KOLVAR-00A=1",
+                                                   true,  true,  0, 0 },
         { "claimed elsewhere while holding",       true,  { entry ("AHWL", unit, 0) },
-          "unit KOLVAR-00A 0",                     true,  true,  0, 0 },
-        { "claimed elsewhere while not holding",   false, { entry ("AHWL", unit, 0) },
-          "unit KOLVAR-00A 0",                     false, true,  0, 0 },
+          "hardware held 'KOLVAR-00A' KOLVAR-00A=1",
+                                                   true,  true,  0, 0 },
+        { "claimed elsewhere while the claim is on its way: its answer decides",
+                                                   false, { entry ("AHWL", unit, 0) },
+          "hardware waitingForHardware 'KOLVAR-00A' KOLVAR-00A=0",
+                                                   true,  true,  0, 0 },
+        { "claimed elsewhere, then the claim refused",
+                                                   false, { entry ("AHWL", unit, 0), entry ("HATG", unit, 0) },
+          "hardware reclaimed '' KOLVAR-00A=0",    false, true,  0, 0 },
+        { "claimed elsewhere after the claim was refused",
+                                                   false, { entry ("HATG", unit, 0), entry ("AHWL", unit, 0) },
+          "hardware reclaimed '' KOLVAR-00A=0",    false, true,  0, 0 },
         { "removed while holding",                 true,  { entry ("AHWL", unit, 0xFF) },
-          "unit KOLVAR-00A 255",                   false, false, 0, 0 },
+          "hardware removed ''",                   false, false, 0, 0 },
         { "removed while not holding",             false, { entry ("AHWL", unit, 0xFF) },
-          "unit KOLVAR-00A 255",                   false, false, 0, 0 },
+          "hardware removed ''",                   false, false, 0, 0 },
         { "granted",                               false, { entry ("HATG", unit, 1) },
-          "target KOLVAR-00A granted",             true,  true,  0, 22 },
+          "hardware held 'KOLVAR-00A' KOLVAR-00A=1",
+                                                   true,  true,  0, 22 },
         { "refused",                               false, { entry ("HATG", unit, 0) },
-          "target KOLVAR-00A refused",             true,  true,  0, 0 },
-        { "granted for an unlisted unit",          false, { entry ("HATG", "KOLVAR-00Z", 1) },
-          "target KOLVAR-00Z granted",             true,  true,  0, 0 },
+          "hardware unreachable 'KOLVAR-00A' KOLVAR-00A=1",
+                                                   true,  true,  0, 0 },
+        { "granted for an unlisted unit while the claim is on its way",
+                                                   false, { entry ("HATG", "KOLVAR-00Z", 1) },
+          "hardware waitingForHardware 'KOLVAR-00A' KOLVAR-00A=1",
+                                                   true,  true,  0, 0 },
     };
     // clang-format on
 
@@ -246,10 +124,11 @@ TEST (ScriptedHub, ClaimRules)
         for (const auto& bytes : c.frames)
             session.hub.send (bytes);
 
-        ASSERT_TRUE (session.waitForEvent (c.lastEvent));
+        ASSERT_TRUE (session.waitForViews ((int) c.frames.size()));
         ASSERT_TRUE (session.waitForAnswer (from, c.claims + c.controls));
         const auto answer = session.between (from, session.sendMarker());
 
+        EXPECT_EQ (RecordingEditor::describe (session.editor.getView()), c.shown);
         EXPECT_EQ (count (answer, "HATG"), c.claims);
         EXPECT_EQ (count (answer, "CTRL"), c.controls);
         EXPECT_EQ (answer.size(), c.claims + c.controls);
@@ -297,8 +176,7 @@ TEST_F (ScriptedHubTest, LostHubReportsStateZeroAndKeepsTheSelection)
     editor.clear();
     hub.closeConnection();
 
-    ASSERT_TRUE (session.waitForEvent ("status 0"));
-    EXPECT_TRUE (editor.contains ("reset " + juce::String (unit)));
+    ASSERT_TRUE (session.waitForEvent ("hardware waitingForHub 'KOLVAR-00A'"));
     EXPECT_EQ (processor->getSelectedHardwareName(), unit);
     EXPECT_TRUE (processor->getAvailableHardware().empty());
 }
@@ -358,12 +236,11 @@ TEST_F (ScriptedHubTest, NewHubAddressRegistersWithTheNewHubOnly)
     EXPECT_EQ (processor->getSelectedHardwareName(), "");
 
     // The editor is told at once; the end of the old link and the new registration follow.
-    ASSERT_TRUE (session.waitForEvent ("status 1"));
+    ASSERT_TRUE (session.waitForEvent ("hardware waitingForHardware ''"));
     const auto events = editor.getEvents();
-    ASSERT_GE (events.size(), 3);
-    EXPECT_EQ (events[0], "reset ");
-    EXPECT_EQ (events[1], "status 0");
-    EXPECT_EQ (events[events.size() - 1], "status 1");
+    ASSERT_GE (events.size(), 2);
+    EXPECT_EQ (events[0], "hardware waitingForHub ''");
+    EXPECT_EQ (events[events.size() - 1], "hardware waitingForHardware ''");
 }
 
 TEST_F (ScriptedHubTest, GarbageFromTheHubIsSkipped)

@@ -98,7 +98,7 @@ TEST (SimulatedHub, RestartedHubGetsTheUnitBackWithThePluginsValues)
     ASSERT_TRUE (hub->waitForControl ("Kolvar-001", 14, 11, 3s));
 
     hub.reset();
-    ASSERT_TRUE (pollUntil ([&] { return editor.contains ("status 0"); }, 5s));
+    ASSERT_TRUE (pollUntil ([&] { return editor.getView().status == HardwareView::Status::waitingForHub; }, 5s));
     EXPECT_EQ (processor.getSelectedHardwareName(), "Kolvar-001");
     EXPECT_FALSE (processor.isHubRegistered());
 
@@ -126,10 +126,17 @@ TEST (SimulatedHub, ClosingTheEditorAndDestroyingTheInstanceWhileReadingsFlow)
         auto processor = std::make_unique<KolvarControlAudioProcessor> (hub.getPort());
         processor->editorOpened (*editor);
         startLink (*processor);
-        ASSERT_TRUE (pollUntil ([&] { return editor->contains ("status 1"); }, 5s));
+        ASSERT_TRUE (
+            pollUntil ([&] { return editor->getView().status == HardwareView::Status::waitingForHardware; }, 5s));
 
         processor->hardwareSelected ("Kolvar-002");
-        ASSERT_TRUE (pollUntil ([&] { return editor->contains ("target Kolvar-002 granted"); }, 5s));
+        ASSERT_TRUE (pollUntil (
+            [&]
+            {
+                const auto view = editor->getView();
+                return view.status == HardwareView::Status::unitHeld && view.target == "Kolvar-002";
+            },
+            5s));
         ASSERT_TRUE (pollUntil ([&] { return editor->getEvents().joinIntoString ("|").contains ("|meter "); }, 5s));
 
         // A control moved on the unit after the editor has closed: once the instance has it, every

@@ -37,6 +37,8 @@ const char* HubCommandLine::getUsage()
            "  --units N        simulate N units named Kolvar-001, Kolvar-002, ... (default 2)\n"
            "  --unit NAME      simulate a unit of that name (repeatable; the plug-in claims 10-character names)\n"
            "  --meter-hz HZ    meter readings per second sent to each holder (default 30; 0 for none)\n"
+           "  --keep-units MS  keep a unit claimed for MS milliseconds after its holder's connection\n"
+           "                   ended, as a hub slow to notice a dead connection would (default 0)\n"
            "  --trace          print every frame received and sent, per client, with a timestamp\n"
            "  --no-console     do not read commands from stdin; run until SIGINT or SIGTERM\n"
            "  --exit-on-eof    quit when stdin ends (otherwise the hub keeps serving)\n"
@@ -85,6 +87,14 @@ bool HubCommandLine::applyValue (const std::string& option, const std::string& v
 
     if (option == "--meter-hz")
         return parseNumber (value, 0, 1000, hub.meterHz);
+
+    if (option == "--keep-units")
+    {
+        int milliseconds = 0;
+        const auto valid = parseInteger (value, 0, 3600000, milliseconds);
+        hub.keepUnitsOfGoneClients = std::chrono::milliseconds (milliseconds);
+        return valid;
+    }
 
     if (option == "--bind")
     {

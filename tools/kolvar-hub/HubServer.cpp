@@ -105,6 +105,18 @@ void HubServer::servePass()
     }
 
     sendMeterReadingsWhenDue();
+    freeKeptUnits();
+}
+
+void HubServer::freeKeptUnits()
+{
+    const HubStateMonitor::ScopedLock lock (monitor.getLock());
+    const auto next = rules.freeKeptUnits (Clock::now());
+
+    if (next != nextKeptUnitRelease)
+        monitor.notifyChange();
+
+    nextKeptUnitRelease = next;
 }
 
 void HubServer::applyReading()
@@ -131,9 +143,17 @@ Poco::Timespan HubServer::getPollTimeout() const
 {
     auto timeout = std::chrono::duration_cast<std::chrono::microseconds> (idlePollTimeout);
 
-    if (options.meterHz > 0)
-        timeout = std::clamp (std::chrono::duration_cast<std::chrono::microseconds> (nextMeterTime - Clock::now()),
+    const auto until = [&timeout] (Clock::time_point time)
+    {
+        timeout = std::clamp (std::chrono::duration_cast<std::chrono::microseconds> (time - Clock::now()),
                               std::chrono::microseconds (0), timeout);
+    };
+
+    if (options.meterHz > 0)
+        until (nextMeterTime);
+
+    if (nextKeptUnitRelease)
+        until (*nextKeptUnitRelease);
 
     return Poco::Timespan (static_cast<Poco::Timespan::TimeDiff> (timeout.count()));
 }
@@ -226,7 +246,7 @@ void HubServer::removeConnection (HubClientConnection& connection)
 {
     const HubStateMonitor::ScopedLock lock (monitor.getLock());
     trace.write ("client " + std::to_string (connection.info.id) + " disconnected");
-    rules.releaseUnitOf (connection);
+    rules.clientGone (connection, Clock::now());
 
     if (clientsPolled)
         pollSet.remove (connection.socket);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 /** Serves a simulated hub's clients: listens, accepts connections, reads what the clients send
@@ -58,6 +59,7 @@ private:
     void removeConnection (HubClientConnection& connection);
     void closeAllConnections();
     void sendMeterReadingsWhenDue();
+    void freeKeptUnits();
 
     const HubOptions& options;
     HubStateMonitor& monitor;
@@ -73,6 +75,7 @@ private:
     std::atomic<int> boundPort { 0 };
     std::chrono::steady_clock::time_point startTime;
     std::chrono::steady_clock::time_point nextMeterTime;
+    std::optional<std::chrono::steady_clock::time_point> nextKeptUnitRelease; // serving thread only
 
     // Guarded by the state lock.
     int lastClientId = 0;

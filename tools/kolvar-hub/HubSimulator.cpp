@@ -4,7 +4,7 @@
 
 HubSimulator::HubSimulator (Options optionsToUse)
     : options (std::move (optionsToUse)),
-      rules (options.unitNames, clients),
+      rules (options, clients),
       server (options, monitor, clients, rules, trace)
 {
 }
@@ -80,6 +80,16 @@ bool HubSimulator::changeUnits (const std::function<bool()>& change)
 }
 
 void HubSimulator::dropAllConnections() { server.dropAllConnections(); }
+
+void HubSimulator::letGoneClientsGo()
+{
+    changeUnits (
+        [this]
+        {
+            rules.freeKeptUnits (HubUnitRules::Clock::time_point::max());
+            return true;
+        });
+}
 
 void HubSimulator::setReading (bool shouldRead) { server.setReading (shouldRead); }
 

@@ -78,6 +78,9 @@ public:
     bool addUnit (const std::string& unitName);
     /** Closes every client connection; units held by them become free. */
     void dropAllConnections();
+    /** Frees at once every unit kept for a client that has gone (see keepUnitsOfGoneClients), as
+        a hub does once it notices that the connection is dead. */
+    void letGoneClientsGo();
     /** Stops reading from the clients, as a hub that hangs would, or starts again; what they
         send piles up meanwhile. Returns once the serving thread has taken it in. */
     void setReading (bool shouldRead);

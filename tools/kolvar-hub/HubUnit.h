@@ -3,6 +3,7 @@
 #include "hub/HubProtocol.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -22,5 +23,6 @@ struct HubUnit
     Controls controls {};
     int holder = 0; // id of the holding client, 0 when free
     uint16_t meterReading = 0;
-    std::string holderName; // the holder's registration name, in copies handed out
+    std::string holderName;                             // the holder's registration name, in copies handed out
+    std::chrono::steady_clock::time_point keptUntil {}; // while its holder has gone: when it becomes free
 };

@@ -5,10 +5,11 @@
 
 #include <algorithm>
 
-HubUnitRules::HubUnitRules (const std::vector<std::string>& unitNames, HubClientList& clientsToUse)
-    : clients (clientsToUse)
+HubUnitRules::HubUnitRules (const HubOptions& options, HubClientList& clientsToUse)
+    : keepUnitsOfGoneClients (options.keepUnitsOfGoneClients),
+      clients (clientsToUse)
 {
-    for (const auto& name : unitNames)
+    for (const auto& name : options.unitNames)
         units.push_back (HubUnit::makeNew (name));
 }
 
@@ -23,6 +24,44 @@ void HubUnitRules::handleMessage (HubClientConnection& from, const HubFrameReade
         claimUnit (from, message.name);
     else if (message.tag == HubProtocol::Tags::controlChange)
         setControl (from, message);
+}
+
+void HubUnitRules::clientGone (HubClientConnection& client, Clock::time_point now)
+{
+    auto* unit = find (client.info.heldUnit);
+
+    if (keepUnitsOfGoneClients.count() <= 0 || unit == nullptr || unit->holder != client.info.id)
+    {
+        releaseUnitOf (client);
+        return;
+    }
+
+    // Still listed as claimed, and taken from the gone client only by another's claim, until then.
+    client.info.heldUnit.clear();
+    unit->keptUntil = now + keepUnitsOfGoneClients;
+}
+
+std::optional<HubUnitRules::Clock::time_point> HubUnitRules::freeKeptUnits (Clock::time_point now)
+{
+    std::optional<Clock::time_point> next;
+
+    for (auto& unit : units)
+    {
+        // Client ids are never used twice: a holder that is not listed has gone.
+        if (unit.holder == 0 || clients.find (unit.holder) != nullptr)
+            continue;
+
+        if (unit.keptUntil > now)
+        {
+            next = next ? std::min (*next, unit.keptUntil) : unit.keptUntil;
+            continue;
+        }
+
+        unit.holder = 0;
+        announce (unit.name, HubProtocol::unitAvailable);
+    }
+
+    return next;
 }
 
 void HubUnitRules::releaseUnitOf (HubClientConnection& client)

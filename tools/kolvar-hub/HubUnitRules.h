@@ -2,8 +2,10 @@
 
 #include "HubClientList.h"
 #include "HubFrameReader.h"
+#include "HubOptions.h"
 #include "HubUnit.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,19 +17,24 @@
     holds the unit, which then gets "CTHL" with 1 and loses it; unknown or unplugged units are
     refused. Every change of availability is announced to all registered clients: the holder of
     a unit that goes away learns it from "CTHL" 0, everyone else from "AHWL" (0xFF for a unit
-    that is gone, unplugged or removed, and 1 when it is back).
+    that is gone, unplugged or removed, and 1 when it is back). A unit whose holder's connection
+    ends is freed at once, or kept for the holder a while when the options say so.
 
     Everything here is called with the hub's state lock held.
 */
 class HubUnitRules
 {
 public:
-    HubUnitRules (const std::vector<std::string>& unitNames, HubClientList& clients);
+    using Clock = std::chrono::steady_clock;
+
+    HubUnitRules (const HubOptions& options, HubClientList& clients);
 
     /** A message received from a client. */
     void handleMessage (HubClientConnection& from, const HubFrameReader::Message& message);
-    /** A client going away: the unit it holds becomes free. */
-    void releaseUnitOf (HubClientConnection& client);
+    /** A client's connection has ended: the unit it holds becomes free, now or once kept long enough. */
+    void clientGone (HubClientConnection& client, Clock::time_point now);
+    /** Frees the units kept for gone clients whose time is up; returns when the next one is due. */
+    std::optional<Clock::time_point> freeKeptUnits (Clock::time_point now);
     /** Every client gone: all units become free, unannounced. */
     void releaseAllUnits();
 
@@ -45,6 +52,7 @@ public:
     std::optional<HubUnit> findUnit (const std::string& name) const;
 
 private:
+    void releaseUnitOf (HubClientConnection& client);
     void registerClient (HubClientConnection& client, const HubFrameReader::Message& message);
     void claimUnit (HubClientConnection& client, const std::string& unitName);
     void setControl (HubClientConnection& client, const HubFrameReader::Message& message);
@@ -54,6 +62,7 @@ private:
     HubUnit* find (const std::string& name);
     HubUnit copyUnit (const HubUnit& unit) const;
 
+    const std::chrono::milliseconds keepUnitsOfGoneClients;
     HubClientList& clients;
     std::vector<HubUnit> units;
 };

@@ -90,8 +90,8 @@ std::unique_ptr<juce::AudioProcessorEditor> openHoldingUnit (KolvarControlAudioP
     const auto& size = getEditorSize();
     return std::make_unique<KolvarControlAudioProcessorEditor> (
         processor, processor.getPresetHandler(), processor, processor.getParameterTree(),
-        std::map<std::string, uint8_t> { { "Kolvar-001", 1 }, { "Kolvar-002", 0 } }, "Kolvar-001",
-        processor.getHubAddressValue(), size.width, size.height, true, "-Init-", false);
+        HardwareView { { { "Kolvar-001", 1 }, { "Kolvar-002", 0 } }, "Kolvar-001", HardwareView::Status::unitHeld },
+        processor.getHubAddressValue(), size.width, size.height, "-Init-", false);
 }
 
 bool isOverlayShowing (juce::Component& editor)

@@ -151,16 +151,27 @@ void ScreenshotSession::shootStatuses()
     auto editor = openEditor ("100%");
     auto& kolvarEditor = dynamic_cast<KolvarControlAudioProcessorEditor&> (*editor);
 
-    for (int status = 0; status <= 4; ++status)
-    {
-        kolvarEditor.setConnectionStatus (status);
-        pumpPendingMessages();
-        write (*editor, "overlay-status-" + juce::String (status));
-    }
+    using Status = HardwareView::Status;
+    auto view = processor->getHardwareView();
+    view.target = heldUnit;
 
-    kolvarEditor.updateHardwareUnit (heldUnit, 0xFF);
-    pumpPendingMessages();
-    write (*editor, "overlay-hardware-removed");
+    // The processor's own views are older than these.
+    view.version += 1000;
+    const std::pair<Status, const char*> statuses[] = {
+        { Status::waitingForHub, "overlay-status-0" },        { Status::waitingForHardware, "overlay-status-1" },
+        { Status::hardwareDisconnected, "overlay-status-2" }, { Status::hardwareReclaimed, "overlay-status-3" },
+        { Status::hardwareUnreachable, "overlay-status-4" },  { Status::hardwareRemoved, "overlay-hardware-removed" },
+        { Status::hardwareInUse, "overlay-hardware-in-use" },
+    };
+
+    for (const auto& [status, name] : statuses)
+    {
+        view.status = status;
+        ++view.version;
+        kolvarEditor.showHardware (view);
+        pumpPendingMessages();
+        write (*editor, name);
+    }
 }
 
 void ScreenshotSession::shootSettings()
