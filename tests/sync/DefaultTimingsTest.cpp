@@ -7,6 +7,7 @@
 // timings promise (less a little for a first frame read late) and above only by a generous bound.
 
 #include "RawTestHub.h"
+#include "UnansweringListener.h"
 #include "hub/MasterCommunicator.h"
 #include "kolvar-hub/HubSimulator.h"
 #include "plugin/KolvarControlAudioProcessor.h"
@@ -23,9 +24,11 @@ using namespace std::chrono_literals;
 namespace
 {
 // What the product promises: a keep-alive at most once a second, the registration repeated every
-// five seconds until the hub acknowledges it, and a pause of two seconds after a failed attempt.
+// five seconds until the hub acknowledges it, half a second for an attempt to connect and a pause
+// of two seconds after a failed one.
 constexpr auto keepAliveInterval = 1s;
 constexpr auto registrationInterval = 5s;
+constexpr auto connectTimeout = 500ms;
 constexpr auto pauseAfterFailedAttempt = 2s;
 
 /** How much later than it was written the hub may read the first frame of a span. */
@@ -140,4 +143,26 @@ TEST (DefaultTimings, AHubThatRefusesIsTriedAgainAfterThePause)
     EXPECT_GE (toMilliseconds (std::chrono::steady_clock::now() - started),
                toMilliseconds (2 * pauseAfterFailedAttempt));
     link.stop();
+}
+
+TEST (DefaultTimings, AnUnansweredAttemptIsGivenHalfASecondAndTheNextComesAfterThePause)
+{
+    UnansweringListener unanswering;
+
+    if (const auto problem = unanswering.checkAttemptsGoUnanswered (500ms); !problem.empty())
+        GTEST_SKIP() << problem;
+
+    const auto others = unanswering.findAttempts();
+    Instance instance (unanswering.getPort());
+
+    const auto first = unanswering.waitForNewAttempt (others, 20s);
+    const auto firstSeen = std::chrono::steady_clock::now();
+    ASSERT_NE (first, 0);
+    auto known = others;
+    known.insert (first);
+    ASSERT_NE (unanswering.waitForNewAttempt (known, 60s), 0);
+    const auto span = toMilliseconds (std::chrono::steady_clock::now() - firstSeen);
+
+    EXPECT_GE (span, toMilliseconds (connectTimeout + pauseAfterFailedAttempt - lateRead));
+    EXPECT_LT (span, toMilliseconds (3 * (connectTimeout + pauseAfterFailedAttempt)));
 }
