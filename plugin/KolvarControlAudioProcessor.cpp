@@ -184,13 +184,15 @@ void KolvarControlAudioProcessor::setStateInformation (const void* data, int siz
     const auto modified = reader.readFlag();
     const auto presetName = reader.readString();
 
-    presetTracker.restore (modified, presetName,
-                           [this] (const juce::String& name, std::map<juce::String, int>& values)
-                           {
-                               auto lookup = presetHandler->getPreset (name);
-                               values = std::move (lookup.values);
-                               return lookup.found;
-                           });
+    presetTracker.restore (
+        modified, presetName,
+        [this] (const juce::String& name, std::map<juce::String, int>& values)
+        {
+            auto lookup = presetHandler->getPreset (name);
+            values = std::move (lookup.values);
+            return lookup.found;
+        },
+        [this] (int index) { return (int) getIntegerValue (index); });
 
     startHubLinkIfNeeded();
 }

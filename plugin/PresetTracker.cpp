@@ -2,11 +2,7 @@
 
 #include "plugin/PvnPresetHandler.h"
 
-PresetTracker::PresetTracker()
-{
-    for (auto& value : presetValues)
-        value.store (noValue, std::memory_order_relaxed);
-}
+PresetTracker::PresetTracker() { clearValues(); }
 
 void PresetTracker::parameterChanged (int index, int value) noexcept
 {
@@ -18,13 +14,12 @@ void PresetTracker::parameterChanged (int index, int value) noexcept
     if (presetValue == noValue)
         return;
 
-    // The mark follows the parameters from now on, whatever was restored.
     const auto bit = 1u << index;
     auto bits = modifiedBits.load (std::memory_order_relaxed);
     uint32_t updated = 0;
 
     do
-        updated = (bits & ~(bit | restoredMark)) | (value != presetValue ? bit : 0u);
+        updated = (bits & ~bit) | (value != presetValue ? bit : 0u);
     while (!modifiedBits.compare_exchange_weak (bits, updated, std::memory_order_acq_rel));
 }
 
@@ -52,26 +47,70 @@ void PresetTracker::presetApplied (const juce::String& name, const std::map<juce
     hasPreset.store (!currentName.empty(), std::memory_order_release);
 }
 
-void PresetTracker::restore (bool modified, const std::string& name, const Lookup& lookup)
+void PresetTracker::setValues (const CurrentValues& current)
+{
+    for (int index = 0; index < KolvarParameterTable::numParameters; ++index)
+        presetValues[(size_t) index].store (current (index), std::memory_order_release);
+}
+
+void PresetTracker::clearValues()
+{
+    for (auto& value : presetValues)
+        value.store (noValue, std::memory_order_release);
+}
+
+void PresetTracker::compareWith (const CurrentValues& current)
+{
+    // A parameter that another thread changes meanwhile either updates its own bit after this
+    // store, or shows here as changed and the values are compared again.
+    std::array<int, KolvarParameterTable::numParameters> compared;
+    const auto unchanged = [&]
+    {
+        for (int index = 0; index < KolvarParameterTable::numParameters; ++index)
+            if (current (index) != compared[(size_t) index])
+                return false;
+
+        return true;
+    };
+
+    do
+    {
+        uint32_t bits = 0;
+
+        for (int index = 0; index < KolvarParameterTable::numParameters; ++index)
+        {
+            compared[(size_t) index] = current (index);
+            const auto presetValue = presetValues[(size_t) index].load (std::memory_order_acquire);
+
+            if (presetValue != noValue && compared[(size_t) index] != presetValue)
+                bits |= 1u << index;
+        }
+
+        modifiedBits.store (bits, std::memory_order_release);
+    } while (!unchanged());
+}
+
+void PresetTracker::restore (bool modified, const std::string& name, const Lookup& lookup, const CurrentValues& current)
 {
     const juce::ScopedLock lock (nameLock);
-    modifiedBits.store (modified ? restoredMark : 0u, std::memory_order_release);
-    currentName = name;
     const auto useInit = name.empty();
+    std::map<juce::String, int> values;
+    const auto found =
+        lookup (useInit ? PvnPresetHandler::initPresetName : juce::String::fromUTF8 (name.c_str()), values);
 
-    // A modified preset keeps the values it was compared against until now.
-    if (!modified || useInit)
-    {
-        std::map<juce::String, int> values;
-        const auto found =
-            lookup (useInit ? PvnPresetHandler::initPresetName : juce::String::fromUTF8 (name.c_str()), values);
+    currentName = useInit && (found || !modified) ? PvnPresetHandler::initPresetName : name;
 
-        if (useInit && (!modified || found))
-            currentName = PvnPresetHandler::initPresetName;
+    if (found)
+        setValues (values);
+    else if (!modified)
+        setValues (current); // they were the preset's when the session was saved
+    else
+        clearValues();
 
-        if (found)
-            setValues (values);
-    }
+    if (found || !modified)
+        compareWith (current);
+    else
+        modifiedBits.store (restoredMark, std::memory_order_release);
 
     hasPreset.store (!currentName.empty(), std::memory_order_release);
 }

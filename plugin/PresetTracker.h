@@ -36,19 +36,26 @@ public:
         it current, unmodified, with these values (identifier → integer value). */
     void presetApplied (const juce::String& name, const std::map<juce::String, int>& values);
 
-    /** The thread that restores the host's state: the stored mark and preset name. With the mark
-        clear, or without a name, the named preset's values (or "-Init-"'s) are looked up. */
+    /** The thread that restores the host's state, once the parameters hold the restored values:
+        the stored mark and preset name ("-Init-" when empty). The mark then says whether the
+        values differ from the named preset's; when that preset is unknown here, an unmodified
+        session's values stand for it, and a modified session keeps its mark until a preset is
+        loaded or saved. */
     using Lookup = std::function<bool (const juce::String& name, std::map<juce::String, int>& values)>;
-    void restore (bool modified, const std::string& name, const Lookup& lookup);
+    using CurrentValues = std::function<int (int index)>;
+    void restore (bool modified, const std::string& name, const Lookup& lookup, const CurrentValues& current);
 
 private:
     static constexpr int noValue = std::numeric_limits<int>::min();
     static constexpr uint32_t restoredMark = 1u << 31;
 
     void setValues (const std::map<juce::String, int>& values);
+    void setValues (const CurrentValues& current);
+    void clearValues();
+    void compareWith (const CurrentValues& current);
 
     std::array<std::atomic<int>, KolvarParameterTable::numParameters> presetValues;
-    std::atomic<uint32_t> modifiedBits { 0 }; // one bit per parameter, and the restored mark
+    std::atomic<uint32_t> modifiedBits { 0 }; // one bit per parameter, or the restored mark alone
     std::atomic<bool> hasPreset { false };
 
     juce::CriticalSection nameLock;

@@ -1,103 +1,11 @@
 #include "MasterCommunicatorTest.h"
+#include "UnansweringListener.h"
 
 #include "support/Polling.h"
 
-#include <Poco/Net/ServerSocket.h>
-
-#include <fstream>
 #include <set>
-#include <sstream>
 
 using namespace CommunicatorTesting;
-
-namespace
-{
-/** A listener whose accept queue is full of connections it never accepts: the system drops
-    further connection requests, and attempts go unanswered. */
-struct UnansweringListener
-{
-    UnansweringListener()
-    {
-        listener.bind (Poco::Net::SocketAddress ("127.0.0.1", 0), true, false);
-        listener.listen (1);
-
-        for (int i = 0; i < 8; ++i)
-        {
-            try
-            {
-                Poco::Net::StreamSocket filler;
-                filler.connect (listener.address(), Poco::Timespan (100000));
-                fillers.push_back (filler);
-            }
-            catch (const Poco::Exception&)
-            {
-                break;
-            }
-        }
-    }
-
-    int getPort() const { return listener.address().port(); }
-
-    /** Empty when the system leaves a connection attempt to the listener unanswered, as these
-        tests need: an attempt of the test's own stays unconnected for the time given and shows in
-        /proc/net/tcp as waiting for an answer. Otherwise, what the system did instead. */
-    std::string checkAttemptsGoUnanswered (std::chrono::milliseconds time) const;
-
-    Poco::Net::ServerSocket listener;
-    std::vector<Poco::Net::StreamSocket> fillers;
-};
-
-/** The local ports of this machine's connection attempts to the port that wait for an answer. */
-std::set<int> findAttemptsTo (int port)
-{
-    std::ifstream table ("/proc/net/tcp");
-    std::string line;
-    std::getline (table, line);
-    std::set<int> attempts;
-    const auto portOf = [] (const std::string& address)
-    {
-        return std::stoi (address.substr (address.find (':') + 1), nullptr, 16);
-    };
-
-    while (std::getline (table, line))
-    {
-        std::istringstream fields (line);
-        std::string slot, local, remote, state;
-        fields >> slot >> local >> remote >> state;
-
-        if (state == "02" && portOf (remote) == port) // SYN sent
-            attempts.insert (portOf (local));
-    }
-
-    return attempts;
-}
-
-std::string UnansweringListener::checkAttemptsGoUnanswered (std::chrono::milliseconds time) const
-{
-    Poco::Net::StreamSocket probe;
-    probe.connectNB (listener.address());
-
-    if (probe.poll (Poco::Timespan (std::chrono::microseconds (time).count()),
-                    Poco::Net::Socket::SELECT_WRITE | Poco::Net::Socket::SELECT_ERROR))
-        return "this system answers connection attempts to a listener whose queue is full";
-
-    if (findAttemptsTo (getPort()).count (probe.address().port()) == 0)
-        return "/proc/net/tcp does not show a connection attempt waiting for its answer";
-
-    return {};
-}
-
-/** Waits for an attempt to the port other than those known; returns its local port, or 0. */
-int waitForNewAttempt (int port, const std::set<int>& known, std::chrono::milliseconds timeout)
-{
-    for (const auto deadline = Clock::now() + timeout; Clock::now() < deadline; std::this_thread::sleep_for (1ms))
-        for (const auto attempt : findAttemptsTo (port))
-            if (known.count (attempt) == 0)
-                return attempt;
-
-    return 0;
-}
-} // namespace
 
 TEST_F (MasterCommunicatorTest, RegistrationIsAcknowledgedOncePerConnection)
 {
@@ -202,13 +110,13 @@ TEST_F (MasterCommunicatorTest, AnUnansweredAttemptIsGivenUpAndRetriedAfterThePa
     EXPECT_FALSE (slow.enqueue (frame.data(), writeControlChange (frame.data(), 1, 1))) << "not connected";
 
     // The second attempt is a new socket, made once the first has timed out and the pause passed.
-    const auto first = waitForNewAttempt (port, {}, 2s);
+    const auto first = unanswering.waitForNewAttempt ({}, 2s);
     ASSERT_NE (first, 0);
-    const auto second = waitForNewAttempt (port, { first }, 3s);
+    const auto second = unanswering.waitForNewAttempt ({ first }, 3s);
     const auto secondSeen = Clock::now();
     ASSERT_NE (second, 0);
     EXPECT_GE (secondSeen - started, 1000ms);
-    EXPECT_EQ (findAttemptsTo (port).count (first), 0u) << "the first attempt is not left to the system";
+    EXPECT_EQ (unanswering.findAttempts().count (first), 0u) << "the first attempt is not left to the system";
 
     // Once the hub takes connections again, a later attempt reaches it. That connection is kept
     // open: closing it would be a lost connection, reported as state 0.
@@ -249,7 +157,7 @@ TEST_F (MasterCommunicatorTest, StopCutsAnAttemptShort)
     timings.connectTimeout = 30s;
     MasterCommunicator slow (handler, port, timings);
     slow.start (instanceName, clientId);
-    ASSERT_NE (waitForNewAttempt (port, {}, 2s), 0);
+    ASSERT_NE (unanswering.waitForNewAttempt ({}, 2s), 0);
 
     const auto stopping = Clock::now();
     slow.stop();

@@ -86,7 +86,7 @@ TEST (StateBlob, RoundTripsParametersUnitFlagAndPresetName)
     EXPECT_EQ (target.processor.getCurrentPresetName(), "Vocals/Soft Lead");
 }
 
-TEST (StateBlob, OnlyTheTreeGivesNoUnitCleanFlagAndInit)
+TEST (StateBlob, OnlyTheTreeGivesNoUnitAndInit)
 {
     Instance instance;
     auto tree = instance.processor.getParameterTree().copyState();
@@ -98,8 +98,8 @@ TEST (StateBlob, OnlyTheTreeGivesNoUnitCleanFlagAndInit)
 
     EXPECT_EQ (valueOf (instance.processor, "19"), 2.0f);
     EXPECT_EQ (instance.processor.getSelectedHardwareName(), "");
-    EXPECT_FALSE (instance.processor.isPresetModified());
     EXPECT_EQ (instance.processor.getCurrentPresetName(), "-Init-");
+    EXPECT_TRUE (instance.processor.isPresetModified()) << "the ratio differs from \"-Init-\"'s";
     EXPECT_TRUE (instance.processor.isHubLinkStarted());
 }
 
@@ -138,7 +138,10 @@ TEST (StateBlob, EveryTruncationRestoresWhatItCan)
 
         const auto unitComplete = length >= treeSize + 11;
         EXPECT_EQ (target.processor.getSelectedHardwareName(), unitComplete ? "KOLVAR-002" : "");
-        EXPECT_EQ (target.processor.isPresetModified(), length >= treeSize + 12);
+
+        // The restored threshold differs from "-Init-", which a session naming no preset is
+        // compared with; "Drums", or any part of it, is unknown here and keeps the stored mark.
+        EXPECT_EQ (target.processor.isPresetModified(), treeComplete);
     }
 }
 
