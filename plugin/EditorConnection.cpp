@@ -7,13 +7,14 @@ EditorConnection::EditorConnection (const PresetTracker& presetTracker)
 
 EditorConnection::~EditorConnection() { stopTimer(); }
 
-void EditorConnection::open (ProcessorChangeListener& openedEditor, bool modified)
+void EditorConnection::open (ProcessorChangeListener& openedEditor, const std::string& name, bool modified)
 {
     {
         const juce::ScopedLock held (lock);
         editor = &openedEditor;
     }
 
+    shownName = name;
     shownModified = modified;
     startTimer (markPollIntervalMs);
 }
@@ -28,11 +29,13 @@ void EditorConnection::close()
 void EditorConnection::timerCallback()
 {
     const auto modified = presets.isModified();
+    auto name = presets.getCurrentName();
 
-    if (modified == shownModified)
+    if (modified == shownModified && name == shownName)
         return;
 
     shownModified = modified;
-    const auto name = juce::String::fromUTF8 (presets.getCurrentName().c_str());
-    withEditor ([&] (ProcessorChangeListener& e) { e.setPresetName (modified ? name + "*" : name); });
+    shownName = std::move (name);
+    const auto text = juce::String::fromUTF8 (shownName.c_str());
+    withEditor ([&] (ProcessorChangeListener& e) { e.setPresetName (modified ? text + "*" : text); });
 }

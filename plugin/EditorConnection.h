@@ -6,11 +6,11 @@
 #include <juce_events/juce_events.h>
 
 /** The processor's link to its open editor: the editor pointer, the lock every call into the
-    editor is made under, and the preset-modified mark shown in the editor's preset bar.
+    editor is made under, and the preset name and modified mark shown in the editor's preset bar.
 
     The mark changes on whichever thread changes a parameter, the audio thread included, which
-    must not post or lock; so while an editor is open a timer on the message thread polls the
-    mark and shows each change of it.
+    must not post or lock, and the name on the host's state threads; so while an editor is open a
+    timer on the message thread polls both and shows each change.
 */
 class EditorConnection : private juce::Timer
 {
@@ -18,8 +18,9 @@ public:
     explicit EditorConnection (const PresetTracker& presetTracker);
     ~EditorConnection() override;
 
-    /** Message thread: an editor that shows the mark as given has been built and takes calls now. */
-    void open (ProcessorChangeListener& openedEditor, bool shownModified);
+    /** Message thread: an editor that shows the preset name and mark as given has been built and
+        takes calls now. */
+    void open (ProcessorChangeListener& openedEditor, const std::string& shownName, bool shownModified);
 
     /** Message thread, from the editor's destructor: no call reaches the editor afterwards, and
         one that is running has finished. */
@@ -45,6 +46,7 @@ private:
     const PresetTracker& presets;
     juce::CriticalSection lock;
     ProcessorChangeListener* editor = nullptr; // guarded by lock
+    std::string shownName;                     // message thread
     bool shownModified = false;                // message thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorConnection)

@@ -129,16 +129,16 @@ juce::AudioProcessorEditor* KolvarControlAudioProcessor::createEditor()
     startHubLinkIfNeeded();
 
     const auto view = hardwareClaim.getView();
+    const auto presetName = presetTracker.getCurrentName();
     const auto modified = presetTracker.isModified();
     const auto& size = getEditorSize();
 
     // Built without holding a lock: building attaches to every parameter, and the threads that
     // change parameters hold the parameter's listener lock while they call us.
     auto newEditor = std::make_unique<KolvarControlAudioProcessorEditor> (
-        *this, *presetHandler, *this, parameters, view, hubAddressValue, size.width, size.height,
-        presetTracker.getCurrentName(), modified);
+        *this, *presetHandler, *this, parameters, view, hubAddressValue, size.width, size.height, presetName, modified);
 
-    connectEditor (*newEditor, modified);
+    connectEditor (*newEditor, presetName, modified);
     return newEditor.release();
 }
 
@@ -316,12 +316,13 @@ void KolvarControlAudioProcessor::hardwareSelected (const std::string& name) { h
 
 void KolvarControlAudioProcessor::editorOpened (ProcessorChangeListener& openedEditor)
 {
-    connectEditor (openedEditor, presetTracker.isModified());
+    connectEditor (openedEditor, presetTracker.getCurrentName(), presetTracker.isModified());
 }
 
-void KolvarControlAudioProcessor::connectEditor (ProcessorChangeListener& openedEditor, bool shownModified)
+void KolvarControlAudioProcessor::connectEditor (ProcessorChangeListener& openedEditor, const std::string& shownName,
+                                                 bool shownModified)
 {
-    editorConnection.open (openedEditor, shownModified);
+    editorConnection.open (openedEditor, shownName, shownModified);
 
     // Whatever changed while it was built reaches it now.
     hardwareClaim.showViewInEditor();

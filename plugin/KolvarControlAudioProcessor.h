@@ -123,7 +123,7 @@ public:
 
 private:
     void startStandaloneSession();
-    void connectEditor (ProcessorChangeListener& openedEditor, bool shownModified);
+    void connectEditor (ProcessorChangeListener& openedEditor, const std::string& shownName, bool shownModified);
     void startHubLinkIfNeeded();
     void restartHubLink (const juce::String& address);
     void handleControlChanged (int controlId, uint16_t value);

@@ -127,3 +127,27 @@ TEST_F (EditorOpeningTest, ATargetMissingFromTheHubIsShownAsTheUnitWaitedFor)
     EXPECT_EQ (selector().getText(), "Kolvar-009");
     EXPECT_EQ (selector().getNumItems(), 4);
 }
+
+TEST_F (EditorOpeningTest, APickRefusedWhileAUnitIsHeldShowsTheUnitStillHeld)
+{
+    restoreTargeting ("Kolvar-001");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->isHoldingHardware(); }));
+    open();
+
+    // The user picks another unit, which is unplugged before the hub reads the pick: refused.
+    hub->setReading (false);
+    for (int index = 0; index < selector().getNumItems(); ++index)
+        if (selector().getItemText (index) == "Kolvar-002")
+            selector().setSelectedItemIndex (index, juce::sendNotificationSync);
+
+    ASSERT_TRUE (hub->disconnectUnit ("Kolvar-002"));
+    hub->setReading (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getAvailableHardware().count ("Kolvar-002") == 0; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getHardwareView().target == "Kolvar-001"; }));
+    ASSERT_TRUE (pumpPendingMessages());
+
+    EXPECT_TRUE (processor->isHoldingHardware());
+    EXPECT_EQ (hub->findUnit ("Kolvar-001")->holderName, processor->getRegistrationName());
+    EXPECT_EQ (selector().getText(), "Kolvar-001");
+    EXPECT_EQ (shownStatus(), "");
+}

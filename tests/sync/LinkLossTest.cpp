@@ -6,6 +6,7 @@
 #include "kolvar-hub/HubSimulator.h"
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "support/Polling.h"
+#include "support/SilentLink.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,6 @@ namespace
 {
 using Status = HardwareView::Status;
 
-HubLinkTimings withQuickDeliveryTimeout()
-{
-    HubLinkTimings timings;
-    timings.deliveryTimeout = 1s;
-    return timings;
-}
-
 HubSimulator::Controls valuesOf (KolvarControlAudioProcessor& processor)
 {
     HubSimulator::Controls values {};
@@ -30,23 +24,6 @@ HubSimulator::Controls valuesOf (KolvarControlAudioProcessor& processor)
         values[size_t (id)] = uint16_t (*processor.getParameterTree().getRawParameterValue (juce::String (id)));
 
     return values;
-}
-
-/** Turns the threshold until the link, whose hub reads nothing, has given up its connection. */
-bool changeUntilTheLinkIsLost (KolvarControlAudioProcessor& processor)
-{
-    auto* threshold = processor.getParameterTree().getParameter ("21");
-    int step = 0;
-
-    return pollUntil (
-        [&]
-        {
-            for (int i = 0; i < 500; ++i)
-                threshold->setValueNotifyingHost (threshold->convertTo0to1 (float (++step % 256)));
-
-            return !processor.isHubRegistered();
-        },
-        60s);
 }
 
 /** An instance holding Kolvar-001 on a hub that keeps a gone client's unit until told to let it

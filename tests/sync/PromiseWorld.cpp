@@ -4,6 +4,7 @@
 #include "support/HostStateBlob.h"
 #include "support/HubAddressSetting.h"
 #include "support/Polling.h"
+#include "support/SilentLink.h"
 
 #include <thread>
 
@@ -18,7 +19,8 @@ PromiseWorld::PromiseWorld (unsigned seedToUse)
 
     for (int i = 0; i < numInstances; ++i)
     {
-        instances.push_back (std::make_unique<KolvarControlAudioProcessor> (reservedPort.getPort()));
+        instances.push_back (
+            std::make_unique<KolvarControlAudioProcessor> (reservedPort.getPort(), withQuickDeliveryTimeout()));
         sentValues.watch (*instances.back());
         restoreStateWithoutUnit (i);
     }
@@ -38,7 +40,11 @@ void PromiseWorld::startHub()
     auto options = HubSimulator::onFreePort (numUnits);
     options.bindAddress = hubAddress;
     options.port = reservedPort.getPort();
-    options.meterHz = 0;
+
+    // The hub sees a dead connection end when it next writes to it, a meter reading to a holder,
+    // and keeps its unit a while longer, as a hub slow to notice dead connections does.
+    options.meterHz = 10;
+    options.keepUnitsOfGoneClients = std::chrono::milliseconds (1500);
     options.scrambleSeed = seed * 7919u + unsigned (hubGeneration) + 1u;
     const auto generation = ++hubGeneration;
 
@@ -55,7 +61,7 @@ void PromiseWorld::runRandomEvent()
 {
     const auto instance = randomInstance();
 
-    switch (random() % 13)
+    switch (random() % 15)
     {
         case 0:
             changeParameters (instance, 1 + int (random() % 5));
@@ -90,6 +96,12 @@ void PromiseWorld::runRandomEvent()
             break;
         case 11:
             burstWhileTheHubStalls (instance);
+            break;
+        case 12:
+            silenceTheLink (instance);
+            break;
+        case 13:
+            answerAPickLate (instance);
             break;
         default:
             (random() % 3 == 0) ? restartHub() : changeParameters (instance, 1);
@@ -214,6 +226,44 @@ void PromiseWorld::restartHub()
     hub.reset();
     note ("hub restarted (its units start over with their default values)");
     startHub();
+}
+
+void PromiseWorld::silenceTheLink (int instance)
+{
+    hub->setReading (false);
+    const auto lost = changeUntilTheLinkIsLost (*instances[(size_t) instance]);
+    hub->setReading (true);
+
+    note (
+        "instance " + std::to_string (instance) + "'s link goes silent" +
+        (lost ? " until the instance gives it up; the hub keeps its unit a while longer" : ", but is never given up"));
+}
+
+void PromiseWorld::answerAPickLate (int instance)
+{
+    // The hub reads the pick only after something else has happened.
+    hub->setReading (false);
+    const auto unit = randomUnit();
+    instances[(size_t) instance]->hardwareSelected (unit);
+    note ("instance " + std::to_string (instance) + " picks " + unit + ", answered after what follows:");
+
+    switch (random() % 4)
+    {
+        case 0:
+            restoreStateWithoutUnit (instance);
+            break;
+        case 1:
+            restoreAnotherInstancesState (instance);
+            break;
+        case 2:
+            pickUnit (instance);
+            break;
+        default:
+            pickUnit ((instance + 1) % numInstances);
+            break;
+    }
+
+    hub->setReading (true);
 }
 
 void PromiseWorld::burstWhileTheHubStalls (int instance)

@@ -20,8 +20,10 @@
     controls moved on the hardware, presets loaded and saved, states restored (the instance's
     own, another instance's with its unit, one naming no unit), units picked, unplugged and
     plugged in again, the hub restarted, its writes cut at random points with garbage between
-    frames, and bursts of changes while the hub stops reading. The same seed gives the same
-    sequence of events (not the same timing: the threads run as they will).
+    frames, bursts of changes while the hub stops reading, a link that goes silent until the
+    instance gives its connection up while the hub keeps that connection's unit a while longer,
+    and picks that the hub answers only after a restore, another pick or another instance's claim. The same seed gives
+   the same sequence of events (not the same timing: the threads run as they will).
 
     Runs on the message thread.
 */
@@ -65,6 +67,8 @@ private:
     void unplugOrPlugIn();
     void restartHub();
     void burstWhileTheHubStalls (int instance);
+    void silenceTheLink (int instance);
+    void answerAPickLate (int instance);
 
     const unsigned seed;
     std::mt19937 random;
