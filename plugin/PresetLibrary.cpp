@@ -2,6 +2,9 @@
 
 #include "plugin/PresetFileReader.h"
 #include "plugin/PresetFolder.h"
+#include "plugin/PresetXmlReader.h"
+
+#include <cstring>
 
 namespace
 {
@@ -66,7 +69,11 @@ PresetLibrary& PresetLibrary::getShared()
     return library;
 }
 
-PresetLibrary::PresetLibrary() { presets.emplace (initPresetName, Entry { initPresetXml, {}, {} }); }
+PresetLibrary::PresetLibrary()
+    : builtInPreset (PresetXmlReader::read (initPresetXml, std::strlen (initPresetXml)).tree)
+{
+    presets.emplace (initPresetName, Entry { builtInPreset, {}, {} });
+}
 
 void PresetLibrary::refresh()
 {
@@ -86,16 +93,16 @@ void PresetLibrary::refresh()
 PresetLibrary::Presets PresetLibrary::readPresets (const std::vector<PresetFolderScanner::Found>& files) const
 {
     Presets fresh;
-    fresh.emplace (initPresetName, Entry { initPresetXml, {}, {} });
+    fresh.emplace (initPresetName, Entry { builtInPreset, {}, {} });
 
     for (const auto& found : files)
     {
         const auto read = PresetFileReader::readFile (found.file);
 
-        if (read.text.isEmpty())
-            logSkippedFile (found.file, read.problem);
+        if (read.tree.isValid())
+            fresh.emplace (found.name, Entry { read.tree, found.file, read.stamp });
         else
-            fresh.emplace (found.name, Entry { read.text, found.file, read.stamp });
+            logSkippedFile (found.file, read.problem);
     }
 
     return fresh;
@@ -119,7 +126,7 @@ juce::String PresetLibrary::getListedName (const juce::String& name) const
     return found != presets.end() ? found->first : juce::String();
 }
 
-std::unique_ptr<juce::XmlElement> PresetLibrary::find (const juce::String& name)
+juce::ValueTree PresetLibrary::find (const juce::String& name)
 {
     Entry entry;
     {
@@ -127,7 +134,7 @@ std::unique_ptr<juce::XmlElement> PresetLibrary::find (const juce::String& name)
         const auto found = presets.find (name);
 
         if (found == presets.end())
-            return nullptr;
+            return {};
 
         entry = found->second;
     }
@@ -135,7 +142,7 @@ std::unique_ptr<juce::XmlElement> PresetLibrary::find (const juce::String& name)
     if (entry.file != juce::File() && FileStamp::at (entry.file.getFullPathName().toStdString()) != entry.stamp)
         reread (name, entry);
 
-    return juce::parseXML (entry.text);
+    return entry.tree.createCopy();
 }
 
 void PresetLibrary::reread (const juce::String& name, Entry& entry)
@@ -143,10 +150,10 @@ void PresetLibrary::reread (const juce::String& name, Entry& entry)
     const auto read = PresetFileReader::readFile (entry.file);
 
     // A file that is gone, or no longer reads as a preset, leaves the preset as it was listed.
-    if (read.text.isEmpty())
+    if (!read.tree.isValid())
         return;
 
-    entry.text = read.text;
+    entry.tree = read.tree;
     entry.stamp = read.stamp;
 
     const juce::ScopedLock listing (lock);
@@ -156,11 +163,11 @@ void PresetLibrary::reread (const juce::String& name, Entry& entry)
         found->second = entry;
 }
 
-void PresetLibrary::add (const juce::String& name, const juce::File& file, const juce::XmlElement& xml)
+void PresetLibrary::add (const juce::String& name, const juce::File& file, const juce::ValueTree& tree)
 {
     // A reading of the folder under way may have missed the file: it is listed after that reading.
     const std::lock_guard<std::mutex> reading (readingLock);
-    Entry entry { xml.toString(), file, FileStamp::at (file.getFullPathName().toStdString()) };
+    Entry entry { tree, file, FileStamp::at (file.getFullPathName().toStdString()) };
 
     const juce::ScopedLock listing (lock);
     presets.erase (name);

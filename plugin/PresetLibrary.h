@@ -3,15 +3,15 @@
 #include "plugin/FileStamp.h"
 #include "plugin/PresetFolderScanner.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <map>
-#include <memory>
 #include <mutex>
 #include <vector>
 
 /** The presets every instance of the process lists: the built-in "-Init-" and every preset file
-    in the preset folder and its sub-folders, each held as its checked text. One list per process
+    in the preset folder and its sub-folders, each held as the tree its file reads as (see
+    PresetFileReader). One list per process
     (getShared), made on first use and kept until the process ends.
 
     The folder is read once, and again only when an instance is created after a folder in it has
@@ -39,11 +39,12 @@ public:
     /** The name as it is listed (names are listed without regard to case), or empty. */
     juce::String getListedName (const juce::String& name) const;
 
-    /** The preset's XML, parsed anew, or null when it is not listed. */
-    std::unique_ptr<juce::XmlElement> find (const juce::String& name);
+    /** A copy of the preset's tree, the caller's own; invalid when it is not listed. */
+    juce::ValueTree find (const juce::String& name);
 
-    /** Lists a preset just written to a file, replacing any entry of that name. */
-    void add (const juce::String& name, const juce::File& file, const juce::XmlElement& xml);
+    /** Lists a preset just written to a file, as the tree the file reads as, replacing any entry
+        of that name. */
+    void add (const juce::String& name, const juce::File& file, const juce::ValueTree& tree);
 
 private:
     PresetLibrary();
@@ -53,11 +54,10 @@ private:
         bool operator() (const juce::String& a, const juce::String& b) const;
     };
 
-    /** A preset as its text, which passed the reader's check or was written by the plug-in
-        itself; parsed when it is looked up. */
+    /** A preset as its tree, which is never changed once listed: look-ups hand out copies. */
     struct Entry
     {
-        juce::String text;
+        juce::ValueTree tree;
         juce::File file; // none for the built-in preset
         FileStamp stamp;
     };
@@ -66,6 +66,8 @@ private:
 
     Presets readPresets (const std::vector<PresetFolderScanner::Found>& files) const;
     void reread (const juce::String& name, Entry& entry);
+
+    const juce::ValueTree builtInPreset;
 
     std::mutex readingLock;
     std::vector<PresetFolderScanner::Folder> folders; // guarded by readingLock; empty until read
