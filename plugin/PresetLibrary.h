@@ -11,8 +11,8 @@
 
 /** The presets every instance of the process lists: the built-in "-Init-" and every preset file
     in the preset folder and its sub-folders, each held as the tree its file reads as (see
-    PresetFileReader). One list per process
-    (getShared), made on first use and kept until the process ends.
+    PresetFileReader). One list per process (getShared), made on first use and kept until the
+    process ends.
 
     The folder is read once, and again only when an instance is created after a folder in it has
     changed (an entry added, removed or renamed). A preset saved by an instance is listed at once,

@@ -12,6 +12,16 @@ bool startsWithUtf16ByteOrderMark (const void* data, size_t size)
     const auto* bytes = static_cast<const uint8_t*> (data);
     return size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff));
 }
+
+/** Whether expat read the text as UTF-8: it does unless the text declares another encoding,
+    starts with a UTF-16 byte order mark, or starts with a character of two bytes, one of them 0
+    (UTF-16 without a mark). */
+bool isReadAsUtf8 (const void* data, size_t size, const juce::String& declaredEncoding)
+{
+    const auto* bytes = static_cast<const uint8_t*> (data);
+    return (declaredEncoding.isEmpty() || declaredEncoding.equalsIgnoreCase ("UTF-8")) &&
+           !startsWithUtf16ByteOrderMark (data, size) && !(size >= 2 && (bytes[0] == 0 || bytes[1] == 0));
+}
 } // namespace
 
 /** Builds the tree from expat's events, and stops expat at the first thing it refuses. */
@@ -29,7 +39,11 @@ public:
         XML_SetUserData (parser.get(), this);
         XML_SetElementHandler (parser.get(), elementStarted, elementEnded);
         XML_SetStartDoctypeDeclHandler (parser.get(), documentTypeStarted);
+        XML_SetXmlDeclHandler (parser.get(), declarationRead);
     }
+
+    /** The encoding the XML declaration names; empty when it names none. */
+    const juce::String& getDeclaredEncoding() const noexcept { return declaredEncoding; }
 
     Result parse (const void* data, size_t size)
     {
@@ -58,6 +72,12 @@ private:
     {
         // A document type may declare entities that expand into themselves or read other files.
         static_cast<Builder*> (user)->refuse ("has a document type");
+    }
+
+    static void XMLCALL declarationRead (void* user, const XML_Char*, const XML_Char* encoding, int)
+    {
+        if (encoding != nullptr)
+            static_cast<Builder*> (user)->declaredEncoding = juce::String::fromUTF8 (encoding);
     }
 
     void startElement (const XML_Char* name, const XML_Char** attributes)
@@ -101,6 +121,7 @@ private:
     std::vector<juce::ValueTree> open; // the elements not yet ended, the root first
     juce::ValueTree root;
     juce::String problem;
+    juce::String declaredEncoding;
 };
 
 PresetXmlReader::Result PresetXmlReader::read (const void* data, size_t size)
@@ -108,5 +129,24 @@ PresetXmlReader::Result PresetXmlReader::read (const void* data, size_t size)
     if (size > maximumSize)
         return { {}, "larger than " + juce::String (maximumSize / (1024 * 1024)) + " MiB" };
 
-    return Builder (startsWithUtf16ByteOrderMark (data, size)).parse (data, size);
+    Builder builder (startsWithUtf16ByteOrderMark (data, size));
+    auto result = builder.parse (data, size);
+
+    if (!result.tree.isValid() || isReadAsUtf8 (data, size, builder.getDeclaredEncoding()))
+        return result;
+
+    return checkedAsUtf8 (std::move (result));
+}
+
+PresetXmlReader::Result PresetXmlReader::checkedAsUtf8 (Result read)
+{
+    // Expat's names differ a little between encodings (U+00B5 starts a name in UTF-16 and Latin-1,
+    // not in UTF-8): the preset would be listed, but never saved again.
+    const auto written = read.tree.createXml()->toString();
+    const auto reread = Builder (false).parse (written.toRawUTF8(), written.getNumBytesAsUTF8());
+
+    if (reread.tree.isEquivalentTo (read.tree))
+        return read;
+
+    return { {}, "has a name that a preset file in UTF-8 cannot hold" };
 }

@@ -10,7 +10,8 @@
     is the one the text declares, or the one its byte order mark shows.
 
     The text is refused whole, never in part, when it is larger than any preset, is not
-    well-formed XML, declares a document type or nests elements deeper than any preset.
+    well-formed XML, declares a document type, nests elements deeper than any preset, or holds a
+    name that a preset written by the plug-in (in UTF-8) could not hold.
 
     Any thread but the audio thread: it allocates. */
 class PresetXmlReader
@@ -34,4 +35,8 @@ public:
 
 private:
     class Builder;
+
+    /** The tree read from a text in another encoding than UTF-8, or a refusal when the tree, written
+        as a preset file in UTF-8, would not read again as the same tree. */
+    static Result checkedAsUtf8 (Result read);
 };

@@ -244,22 +244,30 @@ TEST (PresetXmlReader, ReadsTheEncodingTheTextDeclaresOrItsByteOrderMarkShows)
         { juce::ValueTree ("Notiz",
                            { { utf8 ("Gr\xc3\xb6\xc3\x9f\x65"), juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9") } }) });
 
+    // Expat lets U+00B5 start a name in UTF-16 and Latin-1 only: written in UTF-8, it would not read.
+    const auto micro = juce::String::fromUTF8 ("<Parameters><PAR\xc2\xb5M/></Parameters>");
+    const auto latinMicro = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + micro;
+
     const struct
     {
         const char* what;
         juce::MemoryBlock bytes;
-        juce::ValueTree expected;
+        juce::ValueTree expected; // invalid: refused
     } cases[] = {
         { "UTF-8 with a byte order mark", bytesOf ("\xef\xbb\xbf" + fromElsewhere), fromElsewhereTree() },
         { "UTF-16, little end first", utf16 (text, false), fromElsewhereTree() },
         { "UTF-16, big end first", utf16 (text, true), fromElsewhereTree() },
         { "ISO-8859-1 as declared", latin1 (latin), latinTree },
+        { "a name only UTF-16 allows", utf16 (micro, false), {} },
+        { "a name only Latin-1 allows", latin1 (latinMicro), {} },
+        { "that name in UTF-8", bytesOf (micro.toStdString()), {} },
     };
 
     for (const auto& c : cases)
     {
         const auto result = read (c.bytes);
         EXPECT_TRUE (result.tree.isEquivalentTo (c.expected)) << c.what << ": " << result.problem;
+        EXPECT_EQ (result.problem.isEmpty(), c.expected.isValid()) << c.what << ": " << result.problem;
     }
 }
 
