@@ -8,20 +8,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <string>
 
 namespace
 {
 /** Reads as many bytes as the file held when it was looked at (fewer if it has shrunk since);
     false on an error. */
-bool readAll (int fd, std::string& bytes, size_t size)
+bool readAll (int fd, juce::MemoryBlock& bytes, size_t size)
 {
-    bytes.resize (size);
+    bytes.setSize (size);
     size_t numDone = 0;
 
     while (numDone < size)
     {
-        const auto numRead = ::read (fd, bytes.data() + numDone, size - numDone);
+        const auto numRead = ::read (fd, static_cast<char*> (bytes.getData()) + numDone, size - numDone);
 
         if (numRead < 0 && errno == EINTR)
             continue;
@@ -35,7 +34,7 @@ bool readAll (int fd, std::string& bytes, size_t size)
         numDone += (size_t) numRead;
     }
 
-    bytes.resize (numDone);
+    bytes.setSize (numDone);
     return true;
 }
 } // namespace
@@ -68,11 +67,13 @@ PresetFileReader::Result PresetFileReader::readOpenFile (int fd)
         return skipped ("not a regular file");
 
     // One byte more than a preset may have is enough for the reader to refuse a larger file.
-    std::string bytes;
+    juce::MemoryBlock content;
 
-    if (!readAll (fd, bytes, std::min ((size_t) info.st_size, PresetXmlReader::maximumSize + 1)))
+    if (!readAll (fd, content, std::min ((size_t) info.st_size, PresetXmlReader::maximumSize + 1)))
         return skipped ("cannot be read: " + juce::String (std::strerror (errno)));
 
-    auto read = PresetXmlReader::read (bytes.data(), bytes.size());
-    return { std::move (read.tree), std::move (read.problem), FileStamp (info) };
+    if (const auto problem = PresetXmlReader::check (content.getData(), content.getSize()); problem.isNotEmpty())
+        return skipped (problem);
+
+    return { std::move (content), {}, FileStamp (info) };
 }

@@ -6,16 +6,17 @@
 
 /** Reads one preset file, on any thread but the audio thread, so that nothing a file holds can
     crash or hang the reader: the file is opened without waiting (a pipe or a device is refused,
-    not read), no more of it is read than the largest preset and one byte, and its tree is made
-    by PresetXmlReader, which refuses what no preset holds. The framework's own XML parser never
-    reads a preset file. */
+    not read), no more of it is read than the largest preset and one byte, and its content is
+    checked by PresetXmlReader, which refuses what no preset holds; the preset's tree is made from
+    the content when it is needed. The framework's own XML parser never reads a preset file. */
 class PresetFileReader
 {
 public:
     struct Result
     {
-        /** The preset's tree; invalid when the file was skipped. */
-        juce::ValueTree tree;
+        /** The file's content, which PresetXmlReader reads as a preset; empty when the file was
+            skipped. */
+        juce::MemoryBlock content;
 
         /** Why the file was skipped, for the log; empty when it was read. */
         juce::String problem;

@@ -69,10 +69,11 @@ PresetLibrary& PresetLibrary::getShared()
     return library;
 }
 
-PresetLibrary::PresetLibrary()
-    : builtInPreset (PresetXmlReader::read (initPresetXml, std::strlen (initPresetXml)).tree)
+PresetLibrary::PresetLibrary() { presets.emplace (initPresetName, builtInEntry()); }
+
+PresetLibrary::Entry PresetLibrary::builtInEntry()
 {
-    presets.emplace (initPresetName, Entry { builtInPreset, {}, {} });
+    return { juce::MemoryBlock (initPresetXml, std::strlen (initPresetXml)), {}, {} };
 }
 
 void PresetLibrary::refresh()
@@ -93,14 +94,14 @@ void PresetLibrary::refresh()
 PresetLibrary::Presets PresetLibrary::readPresets (const std::vector<PresetFolderScanner::Found>& files) const
 {
     Presets fresh;
-    fresh.emplace (initPresetName, Entry { builtInPreset, {}, {} });
+    fresh.emplace (initPresetName, builtInEntry());
 
     for (const auto& found : files)
     {
         const auto read = PresetFileReader::readFile (found.file);
 
-        if (read.tree.isValid())
-            fresh.emplace (found.name, Entry { read.tree, found.file, read.stamp });
+        if (read.problem.isEmpty())
+            fresh.emplace (found.name, Entry { read.content, found.file, read.stamp });
         else
             logSkippedFile (found.file, read.problem);
     }
@@ -142,7 +143,7 @@ juce::ValueTree PresetLibrary::find (const juce::String& name)
     if (entry.file != juce::File() && FileStamp::at (entry.file.getFullPathName().toStdString()) != entry.stamp)
         reread (name, entry);
 
-    return entry.tree.createCopy();
+    return PresetXmlReader::read (entry.content.getData(), entry.content.getSize()).tree;
 }
 
 void PresetLibrary::reread (const juce::String& name, Entry& entry)
@@ -150,10 +151,10 @@ void PresetLibrary::reread (const juce::String& name, Entry& entry)
     const auto read = PresetFileReader::readFile (entry.file);
 
     // A file that is gone, or no longer reads as a preset, leaves the preset as it was listed.
-    if (!read.tree.isValid())
+    if (read.problem.isNotEmpty())
         return;
 
-    entry.tree = read.tree;
+    entry.content = read.content;
     entry.stamp = read.stamp;
 
     const juce::ScopedLock listing (lock);
@@ -163,11 +164,11 @@ void PresetLibrary::reread (const juce::String& name, Entry& entry)
         found->second = entry;
 }
 
-void PresetLibrary::add (const juce::String& name, const juce::File& file, const juce::ValueTree& tree)
+void PresetLibrary::add (const juce::String& name, const juce::File& file, const juce::MemoryBlock& content)
 {
     // A reading of the folder under way may have missed the file: it is listed after that reading.
     const std::lock_guard<std::mutex> reading (readingLock);
-    Entry entry { tree, file, FileStamp::at (file.getFullPathName().toStdString()) };
+    Entry entry { content, file, FileStamp::at (file.getFullPathName().toStdString()) };
 
     const juce::ScopedLock listing (lock);
     presets.erase (name);

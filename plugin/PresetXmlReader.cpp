@@ -24,14 +24,16 @@ bool isReadAsUtf8 (const void* data, size_t size, const juce::String& declaredEn
 }
 } // namespace
 
-/** Builds the tree from expat's events, and stops expat at the first thing it refuses. */
+/** Follows expat's events, building the tree or only counting levels, and stops expat at the
+    first thing it refuses. */
 class PresetXmlReader::Builder
 {
 public:
     /** A text that starts with a UTF-16 byte order mark is read as UTF-16 whatever it declares:
         editors that save a file as UTF-16 keep the declaration they found. */
-    explicit Builder (bool utf16)
-        : parser (XML_ParserCreate (utf16 ? "UTF-16" : nullptr), XML_ParserFree)
+    Builder (bool utf16, bool buildingTree)
+        : parser (XML_ParserCreate (utf16 ? "UTF-16" : nullptr), XML_ParserFree),
+          buildTree (buildingTree)
     {
         if (parser == nullptr)
             return;
@@ -85,11 +87,14 @@ private:
         if (problem.isNotEmpty())
             return;
 
-        if ((int) open.size() >= maximumDepth)
+        if (depth++ >= maximumDepth)
         {
             refuse ("nested deeper than " + juce::String (maximumDepth) + " levels");
             return;
         }
+
+        if (!buildTree)
+            return;
 
         juce::ValueTree element { juce::Identifier (juce::String::fromUTF8 (name)) };
 
@@ -106,6 +111,8 @@ private:
 
     void endElement()
     {
+        --depth;
+
         // Expat may still report the end of an empty element after it was told to stop.
         if (!open.empty())
             open.pop_back();
@@ -118,24 +125,31 @@ private:
     }
 
     std::unique_ptr<XML_ParserStruct, decltype (&XML_ParserFree)> parser;
-    std::vector<juce::ValueTree> open; // the elements not yet ended, the root first
+    const bool buildTree;
+    int depth = 0;
+    std::vector<juce::ValueTree> open; // while building: the elements not yet ended, the root first
     juce::ValueTree root;
     juce::String problem;
     juce::String declaredEncoding;
 };
 
-PresetXmlReader::Result PresetXmlReader::read (const void* data, size_t size)
+PresetXmlReader::Result PresetXmlReader::read (const void* data, size_t size) { return parse (data, size, true); }
+
+juce::String PresetXmlReader::check (const void* data, size_t size) { return parse (data, size, false).problem; }
+
+PresetXmlReader::Result PresetXmlReader::parse (const void* data, size_t size, bool buildTree)
 {
     if (size > maximumSize)
         return { {}, "larger than " + juce::String (maximumSize / (1024 * 1024)) + " MiB" };
 
-    Builder builder (startsWithUtf16ByteOrderMark (data, size));
+    const auto utf16 = startsWithUtf16ByteOrderMark (data, size);
+    Builder builder (utf16, buildTree);
     auto result = builder.parse (data, size);
 
-    if (!result.tree.isValid() || isReadAsUtf8 (data, size, builder.getDeclaredEncoding()))
+    if (result.problem.isNotEmpty() || isReadAsUtf8 (data, size, builder.getDeclaredEncoding()))
         return result;
 
-    return checkedAsUtf8 (std::move (result));
+    return checkedAsUtf8 (buildTree ? std::move (result) : Builder (utf16, true).parse (data, size));
 }
 
 PresetXmlReader::Result PresetXmlReader::checkedAsUtf8 (Result read)
@@ -143,7 +157,7 @@ PresetXmlReader::Result PresetXmlReader::checkedAsUtf8 (Result read)
     // Expat's names differ a little between encodings (U+00B5 starts a name in UTF-16 and Latin-1,
     // not in UTF-8): the preset would be listed, but never saved again.
     const auto written = read.tree.createXml()->toString();
-    const auto reread = Builder (false).parse (written.toRawUTF8(), written.getNumBytesAsUTF8());
+    const auto reread = Builder (false, true).parse (written.toRawUTF8(), written.getNumBytesAsUTF8());
 
     if (reread.tree.isEquivalentTo (read.tree))
         return read;

@@ -33,8 +33,14 @@ public:
 
     static Result read (const void* data, size_t size);
 
+    /** Why read would refuse the text, or empty when it would read it. Builds no tree from a text
+        in UTF-8, so that a folder of presets is looked through quickly. */
+    static juce::String check (const void* data, size_t size);
+
 private:
     class Builder;
+
+    static Result parse (const void* data, size_t size, bool buildTree);
 
     /** The tree read from a text in another encoding than UTF-8, or a refusal when the tree, written
         as a preset file in UTF-8, would not read again as the same tree. */

@@ -59,8 +59,9 @@ PresetLookup PvnPresetHandler::getPreset (const juce::String& name) const
 
 PresetLookup PvnPresetHandler::readPresetFile (const juce::File& file) const
 {
-    auto read = PresetFileReader::readFile (file);
-    return read.tree.isValid() ? makeLookup (std::move (read.tree)) : PresetLookup {};
+    const auto read = PresetFileReader::readFile (file);
+    auto tree = PresetXmlReader::read (read.content.getData(), read.content.getSize()).tree;
+    return tree.isValid() ? makeLookup (std::move (tree)) : PresetLookup {};
 }
 
 PresetLookup PvnPresetHandler::makeLookup (juce::ValueTree state) const
@@ -142,13 +143,13 @@ bool PvnPresetHandler::savePreset (const juce::File& file)
     // Listed as every later reading of the file lists it; a state that holds what XML cannot
     // carry (a name that is no XML name, a control character) is not written at all.
     const auto text = xml->toString();
-    const auto written = PresetXmlReader::read (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const juce::MemoryBlock content (text.toRawUTF8(), text.getNumBytesAsUTF8());
 
-    if (!written.tree.isValid() || !xml->writeTo (file))
+    if (PresetXmlReader::check (content.getData(), content.getSize()).isNotEmpty() || !xml->writeTo (file))
         return false;
 
     const auto name = presetNameForFile (file);
-    library.add (name, file, written.tree);
+    library.add (name, file, content);
 
     for (auto* listener : listeners)
         listener->presetSaved (name);

@@ -1,6 +1,6 @@
 // The preset reader: what XML allows is read, in every locale and encoding, into the tree the
-// text holds; what no preset holds is refused whole. A tree the plug-in writes as a preset reads
-// back as the same tree, whatever names and values it holds.
+// text holds; what no preset holds is refused whole, and a check that builds no tree says so too. A tree the plug-in
+// writes as a preset reads back as the same tree, whatever names and values it holds.
 
 #include "plugin/PresetXmlReader.h"
 #include "support/JucePrinters.h"
@@ -197,6 +197,7 @@ TEST (PresetXmlReader, ReadsWhatXmlAllowsAndRefusesTheRestWholeInEveryLocale)
         {
             SCOPED_TRACE (std::string (locale) + ": " + c.what);
             const auto result = read (c.text);
+            EXPECT_EQ (PresetXmlReader::check (c.text.data(), c.text.size()), result.problem);
 
             if (c.problem == nullptr)
             {
@@ -267,6 +268,7 @@ TEST (PresetXmlReader, ReadsTheEncodingTheTextDeclaresOrItsByteOrderMarkShows)
     {
         const auto result = read (c.bytes);
         EXPECT_TRUE (result.tree.isEquivalentTo (c.expected)) << c.what << ": " << result.problem;
+        EXPECT_EQ (PresetXmlReader::check (c.bytes.getData(), c.bytes.getSize()), result.problem) << c.what;
         EXPECT_EQ (result.problem.isEmpty(), c.expected.isValid()) << c.what << ": " << result.problem;
     }
 }

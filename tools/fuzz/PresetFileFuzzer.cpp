@@ -1,8 +1,8 @@
 // libFuzzer target for the preset reader: the input is the content of a preset file. The reader
-// must stay inside the bytes (the sanitisers watch that), say why it refused a file it refuses,
-// and give only trees no deeper than it allows (everything after it, the value trees and their
-// destructors, calls itself once per level), which write themselves back as a preset file that
-// it reads as the same tree.
+// must stay inside the bytes (the sanitisers watch that), say why it refused a file it refuses
+// (the same when it only checks the file), and give only trees no deeper than it allows
+// (everything after it, the value trees and their destructors, calls itself once per level),
+// which write themselves back as a preset file that it reads as the same tree.
 //
 // A broken rule aborts, which libFuzzer and the corpus replay report as a failure.
 
@@ -51,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto result = PresetXmlReader::read (file.data(), file.size());
 
     check (result.tree.isValid() == result.problem.isEmpty(), "a file is either read or refused with a reason");
+    check (PresetXmlReader::check (file.data(), file.size()) == result.problem,
+           "a check refuses what a reading refuses, for the same reason");
 
     if (!result.tree.isValid())
         return 0;
