@@ -71,6 +71,14 @@ void PvnDropDownBox::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
+void PvnDropDownBox::showPopup()
+{
+    if (onMenuOpening != nullptr)
+        onMenuOpening();
+
+    juce::ComboBox::showPopup();
+}
+
 int PvnDropDownBox::getControlValue() const { return getSelectedItemIndex(); }
 
 int PvnDropDownBox::getControlId() const { return id; }

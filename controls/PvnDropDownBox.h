@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <map>
 
 /** Splits a path such as "Factory\\Drums / Kick": backslashes count as "/", components are
@@ -27,6 +28,8 @@ public:
     /** Replaces the path list and rebuilds the menu from it; the selection is left alone. */
     void setItemPaths (juce::StringArray paths);
 
+    const juce::StringArray& getItemPaths() const noexcept { return itemPaths; }
+
     /** Rebuilds the menu tree from the current path list. */
     void rebuildMenu();
 
@@ -36,6 +39,12 @@ public:
 
     /** True while the mouse is over the box; the look-and-feel shows the hover colour then. */
     bool isHovered() const noexcept { return hovered; }
+
+    /** Called just before the menu opens, whatever opened it (a click, a key, a screen reader), so
+        that the items can be brought up to date first. */
+    std::function<void()> onMenuOpening;
+
+    void showPopup() override;
 
 private:
     struct MenuNode;

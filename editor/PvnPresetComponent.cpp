@@ -11,6 +11,10 @@ PvnPresetComponent::PvnPresetComponent (PvnPresetHandler& presetStore, std::uniq
     saveButton.setImages (saveIcon.get());
     saveButton.addListener (this);
     presetBox.addListener (this);
+    presetBox.onMenuOpening = [this]
+    {
+        updatePresetList();
+    };
     addAndMakeVisible (presetBox);
     addAndMakeVisible (saveButton);
     refreshPresetList();
@@ -28,6 +32,21 @@ void PvnPresetComponent::refreshPresetList()
     presetBox.setItemPaths (presets.getPresetNames());
     presetBox.setSelectedItemIndex (0, juce::dontSendNotification);
     shownText = presetBox.getText();
+}
+
+void PvnPresetComponent::updatePresetList()
+{
+    auto names = presets.getPresetNames();
+
+    if (names == presetBox.getItemPaths())
+        return;
+
+    const auto index = presetBox.getSelectedItemIndex();
+    const auto selected = index >= 0 ? presetBox.getItemPath (index) : juce::String();
+    presetBox.setItemPaths (std::move (names));
+
+    if (selected.isEmpty() || !selectPreset (selected))
+        presetBox.setText (shownText, juce::dontSendNotification);
 }
 
 void PvnPresetComponent::showPresetName (const juce::String& path)
@@ -139,7 +158,7 @@ void PvnPresetComponent::showError (const juce::String& message)
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error", message);
 }
 
-void PvnPresetComponent::selectPreset (const juce::String& name)
+bool PvnPresetComponent::selectPreset (const juce::String& name)
 {
     for (int index = 0; index < presetBox.getNumItems(); ++index)
     {
@@ -147,7 +166,9 @@ void PvnPresetComponent::selectPreset (const juce::String& name)
         {
             presetBox.setSelectedItemIndex (index, juce::dontSendNotification);
             shownText = presetBox.getText();
-            return;
+            return true;
         }
     }
+
+    return false;
 }

@@ -7,9 +7,9 @@
 
 #include <memory>
 
-/** The preset bar: a drop-down of every preset the store knows, sub-folders as sub-menus,
-    that loads the preset picked, and a save button that writes the current state to a file
-    chosen in the system's save dialog. A preset the store refuses to load (its file holds no
+/** The preset bar: a drop-down of every preset the store knows (the list every instance shares,
+    as it is when the menu opens), sub-folders as sub-menus, that loads the preset picked, and a save button that writes
+   the current state to a file chosen in the system's save dialog. A preset the store refuses to load (its file holds no
     parameters) is reported in a message box, and the bar goes back to what it showed.
     Message thread only. */
 class PvnPresetComponent : public juce::Component, public juce::Button::Listener, public juce::ComboBox::Listener
@@ -22,6 +22,11 @@ public:
 
     /** Reloads the names from the store and selects the first. */
     void refreshPresetList();
+
+    /** Brings the list up to the store's, which other instances may have changed meanwhile, and
+        keeps what the box shows: the item selected, or the text with nothing selected. Sends no
+        change: nothing is loaded. Runs each time the menu opens. */
+    void updatePresetList();
 
     /** Shows the last piece of a preset path ("Factory/Drums/Kick Tight*" shows "Kick Tight*"),
         selecting the item with exactly that text when there is one. An empty path, or one with
@@ -41,7 +46,8 @@ public:
 
 private:
     void writePreset (const juce::File& presetFile);
-    void selectPreset (const juce::String& name);
+    /** Selects the item of this name without a change; false when there is none. */
+    bool selectPreset (const juce::String& name);
     void refusePreset (const juce::String& name);
     static void showError (const juce::String& message);
 

@@ -1,26 +1,26 @@
 #include "plugin/PresetFileReader.h"
 
-#include "plugin/XmlTextCheck.h"
+#include "plugin/PresetXmlReader.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <string>
 
 namespace
 {
 /** Reads as many bytes as the file held when it was looked at (fewer if it has shrunk since);
     false on an error. */
-bool readAll (int fd, std::string& bytes, size_t size)
+bool readAll (int fd, juce::MemoryBlock& bytes, size_t size)
 {
-    bytes.resize (size);
+    bytes.setSize (size);
     size_t numDone = 0;
 
     while (numDone < size)
     {
-        const auto numRead = ::read (fd, bytes.data() + numDone, size - numDone);
+        const auto numRead = ::read (fd, static_cast<char*> (bytes.getData()) + numDone, size - numDone);
 
         if (numRead < 0 && errno == EINTR)
             continue;
@@ -34,15 +34,8 @@ bool readAll (int fd, std::string& bytes, size_t size)
         numDone += (size_t) numRead;
     }
 
-    bytes.resize (numDone);
+    bytes.setSize (numDone);
     return true;
-}
-
-constexpr const char* notAPreset = "not XML as presets are written";
-
-juce::String describeSize()
-{
-    return "larger than " + juce::String (PresetFileReader::maximumSize / (1024 * 1024)) + " MiB";
 }
 } // namespace
 
@@ -73,44 +66,14 @@ PresetFileReader::Result PresetFileReader::readOpenFile (int fd)
     if (::fstat (fd, &info) != 0 || !S_ISREG (info.st_mode))
         return skipped ("not a regular file");
 
-    if ((size_t) info.st_size > maximumSize)
-        return skipped (describeSize());
+    // One byte more than a preset may have is enough for the reader to refuse a larger file.
+    juce::MemoryBlock content;
 
-    std::string bytes;
-
-    if (!readAll (fd, bytes, (size_t) info.st_size))
+    if (!readAll (fd, content, std::min ((size_t) info.st_size, PresetXmlReader::maximumSize + 1)))
         return skipped ("cannot be read: " + juce::String (std::strerror (errno)));
 
-    auto result = readText (bytes);
-    result.stamp = FileStamp (info);
-    return result;
-}
+    if (const auto problem = PresetXmlReader::check (content.getData(), content.getSize()); problem.isNotEmpty())
+        return skipped (problem);
 
-PresetFileReader::Result PresetFileReader::readBytes (const void* data, size_t size)
-{
-    return readText (std::string (static_cast<const char*> (data), size));
-}
-
-PresetFileReader::Result PresetFileReader::readText (const std::string& bytes)
-{
-    if (bytes.size() > maximumSize)
-        return skipped (describeSize());
-
-    // The check and the parser read the very same text. The library reads one byte past data that
-    // holds nothing but a byte order mark: here that is the string's terminating zero.
-    const auto text = juce::String::createStringFromData (bytes.data(), (int) bytes.size());
-
-    switch (XmlTextCheck::check (text))
-    {
-        case XmlTextCheck::Verdict::tooDeep:
-            return skipped ("nested deeper than " + juce::String (XmlTextCheck::maximumDepth) + " levels");
-        case XmlTextCheck::Verdict::refused:
-            return skipped (notAPreset);
-        case XmlTextCheck::Verdict::plausible:
-            break;
-    }
-
-    Result result;
-    result.text = text;
-    return result;
+    return { std::move (content), {}, FileStamp (info) };
 }

@@ -2,24 +2,21 @@
 
 #include "plugin/FileStamp.h"
 
-#include <juce_core/juce_core.h>
-
-#include <string>
+#include <juce_data_structures/juce_data_structures.h>
 
 /** Reads one preset file, on any thread but the audio thread, so that nothing a file holds can
-    crash or hang the reader or the library's XML parser: the file is opened without waiting (a
-    pipe or a device is refused, not read), a file larger than any preset is not read, and the
-    text is checked (see XmlTextCheck). Only text that passed is handed on, and only such text
-    may be given to the parser. */
+    crash or hang the reader: the file is opened without waiting (a pipe or a device is refused,
+    not read), no more of it is read than the largest preset and one byte, and its content is
+    checked by PresetXmlReader, which refuses what no preset holds; the preset's tree is made from
+    the content when it is needed. The framework's own XML parser never reads a preset file. */
 class PresetFileReader
 {
 public:
-    static constexpr size_t maximumSize = 1024 * 1024;
-
     struct Result
     {
-        /** The file's text, safe to parse; empty when the file was skipped. */
-        juce::String text;
+        /** The file's content, which PresetXmlReader reads as a preset; empty when the file was
+            skipped. */
+        juce::MemoryBlock content;
 
         /** Why the file was skipped, for the log; empty when it was read. */
         juce::String problem;
@@ -30,11 +27,7 @@ public:
 
     static Result readFile (const juce::File& file);
 
-    /** The preset held in these bytes, as if they had been read from a file. */
-    static Result readBytes (const void* data, size_t size);
-
 private:
     static Result readOpenFile (int fd);
-    static Result readText (const std::string& bytes);
     static Result skipped (const juce::String& problem);
 };

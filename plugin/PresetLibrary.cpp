@@ -2,6 +2,9 @@
 
 #include "plugin/PresetFileReader.h"
 #include "plugin/PresetFolder.h"
+#include "plugin/PresetXmlReader.h"
+
+#include <cstring>
 
 namespace
 {
@@ -66,7 +69,12 @@ PresetLibrary& PresetLibrary::getShared()
     return library;
 }
 
-PresetLibrary::PresetLibrary() { presets.emplace (initPresetName, Entry { initPresetXml, {}, {} }); }
+PresetLibrary::PresetLibrary() { presets.emplace (initPresetName, builtInEntry()); }
+
+PresetLibrary::Entry PresetLibrary::builtInEntry()
+{
+    return { juce::MemoryBlock (initPresetXml, std::strlen (initPresetXml)), {}, {} };
+}
 
 void PresetLibrary::refresh()
 {
@@ -86,16 +94,16 @@ void PresetLibrary::refresh()
 PresetLibrary::Presets PresetLibrary::readPresets (const std::vector<PresetFolderScanner::Found>& files) const
 {
     Presets fresh;
-    fresh.emplace (initPresetName, Entry { initPresetXml, {}, {} });
+    fresh.emplace (initPresetName, builtInEntry());
 
     for (const auto& found : files)
     {
         const auto read = PresetFileReader::readFile (found.file);
 
-        if (read.text.isEmpty())
-            logSkippedFile (found.file, read.problem);
+        if (read.problem.isEmpty())
+            fresh.emplace (found.name, Entry { read.content, found.file, read.stamp });
         else
-            fresh.emplace (found.name, Entry { read.text, found.file, read.stamp });
+            logSkippedFile (found.file, read.problem);
     }
 
     return fresh;
@@ -119,7 +127,7 @@ juce::String PresetLibrary::getListedName (const juce::String& name) const
     return found != presets.end() ? found->first : juce::String();
 }
 
-std::unique_ptr<juce::XmlElement> PresetLibrary::find (const juce::String& name)
+juce::ValueTree PresetLibrary::find (const juce::String& name)
 {
     Entry entry;
     {
@@ -127,7 +135,7 @@ std::unique_ptr<juce::XmlElement> PresetLibrary::find (const juce::String& name)
         const auto found = presets.find (name);
 
         if (found == presets.end())
-            return nullptr;
+            return {};
 
         entry = found->second;
     }
@@ -135,7 +143,7 @@ std::unique_ptr<juce::XmlElement> PresetLibrary::find (const juce::String& name)
     if (entry.file != juce::File() && FileStamp::at (entry.file.getFullPathName().toStdString()) != entry.stamp)
         reread (name, entry);
 
-    return juce::parseXML (entry.text);
+    return PresetXmlReader::read (entry.content.getData(), entry.content.getSize()).tree;
 }
 
 void PresetLibrary::reread (const juce::String& name, Entry& entry)
@@ -143,10 +151,10 @@ void PresetLibrary::reread (const juce::String& name, Entry& entry)
     const auto read = PresetFileReader::readFile (entry.file);
 
     // A file that is gone, or no longer reads as a preset, leaves the preset as it was listed.
-    if (read.text.isEmpty())
+    if (read.problem.isNotEmpty())
         return;
 
-    entry.text = read.text;
+    entry.content = read.content;
     entry.stamp = read.stamp;
 
     const juce::ScopedLock listing (lock);
@@ -156,11 +164,11 @@ void PresetLibrary::reread (const juce::String& name, Entry& entry)
         found->second = entry;
 }
 
-void PresetLibrary::add (const juce::String& name, const juce::File& file, const juce::XmlElement& xml)
+void PresetLibrary::add (const juce::String& name, const juce::File& file, const juce::MemoryBlock& content)
 {
     // A reading of the folder under way may have missed the file: it is listed after that reading.
     const std::lock_guard<std::mutex> reading (readingLock);
-    Entry entry { xml.toString(), file, FileStamp::at (file.getFullPathName().toStdString()) };
+    Entry entry { content, file, FileStamp::at (file.getFullPathName().toStdString()) };
 
     const juce::ScopedLock listing (lock);
     presets.erase (name);

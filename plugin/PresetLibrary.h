@@ -3,16 +3,16 @@
 #include "plugin/FileStamp.h"
 #include "plugin/PresetFolderScanner.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <map>
-#include <memory>
 #include <mutex>
 #include <vector>
 
 /** The presets every instance of the process lists: the built-in "-Init-" and every preset file
-    in the preset folder and its sub-folders, each held as its checked text. One list per process
-    (getShared), made on first use and kept until the process ends.
+    in the preset folder and its sub-folders, each held as its file's content, which the preset
+    reader has checked (see PresetFileReader). One list per process (getShared), made on first use
+    and kept until the process ends.
 
     The folder is read once, and again only when an instance is created after a folder in it has
     changed (an entry added, removed or renamed). A preset saved by an instance is listed at once,
@@ -39,11 +39,12 @@ public:
     /** The name as it is listed (names are listed without regard to case), or empty. */
     juce::String getListedName (const juce::String& name) const;
 
-    /** The preset's XML, parsed anew, or null when it is not listed. */
-    std::unique_ptr<juce::XmlElement> find (const juce::String& name);
+    /** The preset's tree, read anew, the caller's own; invalid when it is not listed. */
+    juce::ValueTree find (const juce::String& name);
 
-    /** Lists a preset just written to a file, replacing any entry of that name. */
-    void add (const juce::String& name, const juce::File& file, const juce::XmlElement& xml);
+    /** Lists a preset just written to a file, with the content written, replacing any entry of
+        that name. */
+    void add (const juce::String& name, const juce::File& file, const juce::MemoryBlock& content);
 
 private:
     PresetLibrary();
@@ -53,16 +54,18 @@ private:
         bool operator() (const juce::String& a, const juce::String& b) const;
     };
 
-    /** A preset as its text, which passed the reader's check or was written by the plug-in
-        itself; parsed when it is looked up. */
+    /** A preset as its file's content (a few kilobytes, where its tree takes several times that);
+        read into a tree when it is looked up. */
     struct Entry
     {
-        juce::String text;
+        juce::MemoryBlock content;
         juce::File file; // none for the built-in preset
         FileStamp stamp;
     };
 
     using Presets = std::map<juce::String, Entry, NameOrder>;
+
+    static Entry builtInEntry();
 
     Presets readPresets (const std::vector<PresetFolderScanner::Found>& files) const;
     void reread (const juce::String& name, Entry& entry);

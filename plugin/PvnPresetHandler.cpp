@@ -4,17 +4,19 @@
 #include "plugin/ParameterValueCheck.h"
 #include "plugin/PresetFileReader.h"
 #include "plugin/PresetFolder.h"
+#include "plugin/PresetXmlReader.h"
 
 #include <algorithm>
 
 namespace
 {
-std::map<juce::String, int> readValues (const juce::XmlElement& xml)
+std::map<juce::String, int> readValues (const juce::ValueTree& state)
 {
+    static const juce::Identifier idKey ("id"), valueKey ("value");
     std::map<juce::String, int> values;
 
-    for (auto* child : xml.getChildIterator())
-        values.emplace (child->getStringAttribute ("id"), child->getStringAttribute ("value").getIntValue());
+    for (const auto& child : state)
+        values.emplace (child[idKey].toString(), child[valueKey].toString().getIntValue());
 
     return values;
 }
@@ -51,27 +53,25 @@ juce::StringArray PvnPresetHandler::getPresetNames() const { return library.getN
 
 PresetLookup PvnPresetHandler::getPreset (const juce::String& name) const
 {
-    const auto xml = library.find (name);
-    return xml != nullptr ? makeLookup (*xml) : PresetLookup {};
+    auto tree = library.find (name);
+    return tree.isValid() ? makeLookup (std::move (tree)) : PresetLookup {};
 }
 
 PresetLookup PvnPresetHandler::readPresetFile (const juce::File& file) const
 {
     const auto read = PresetFileReader::readFile (file);
-    const auto xml = read.text.isNotEmpty() ? juce::parseXML (read.text) : nullptr;
-    return xml != nullptr ? makeLookup (*xml) : PresetLookup {};
+    auto tree = PresetXmlReader::read (read.content.getData(), read.content.getSize()).tree;
+    return tree.isValid() ? makeLookup (std::move (tree)) : PresetLookup {};
 }
 
-PresetLookup PvnPresetHandler::makeLookup (const juce::XmlElement& xml) const
+PresetLookup PvnPresetHandler::makeLookup (juce::ValueTree state) const
 {
-    auto state = juce::ValueTree::fromXml (xml);
-
     // Another root would replace the parameter tree's type, and the host would reject every
     // state saved afterwards.
     if (!state.hasType (KolvarParameterTable::stateType))
         return {};
 
-    auto values = readValues (xml);
+    auto values = readValues (state);
 
     for (const auto& id : ParameterValueCheck::clampToRanges (state, parameters))
         if (values.count (id) != 0)
@@ -137,11 +137,19 @@ bool PvnPresetHandler::savePreset (const juce::File& file)
 
     const auto xml = parameters.copyState().createXml();
 
-    if (xml == nullptr || !xml->writeTo (file))
+    if (xml == nullptr)
+        return false;
+
+    // Listed as every later reading of the file lists it; a state that holds what XML cannot
+    // carry (a name that is no XML name, a control character) is not written at all.
+    const auto text = xml->toString();
+    const juce::MemoryBlock content (text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+    if (PresetXmlReader::check (content.getData(), content.getSize()).isNotEmpty() || !xml->writeTo (file))
         return false;
 
     const auto name = presetNameForFile (file);
-    library.add (name, file, *xml);
+    library.add (name, file, content);
 
     for (auto* listener : listeners)
         listener->presetSaved (name);

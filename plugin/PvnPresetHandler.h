@@ -48,7 +48,8 @@ public:
     juce::String getSaveProblem (const juce::File& file) const;
 
     /** Writes the current parameter state to a preset file; false when the file has a save
-        problem (nothing is written then) or can't be written. */
+        problem, when the state holds what a preset file cannot (nothing is written then), or when
+        the file can't be written. */
     bool savePreset (const juce::File& file);
 
     /** The name a preset file gets: its path below the preset folder, without extension. */
@@ -56,7 +57,7 @@ public:
 
 private:
     static juce::String nameInPresetFolder (const juce::File& file, const juce::File& folder);
-    PresetLookup makeLookup (const juce::XmlElement& xml) const;
+    PresetLookup makeLookup (juce::ValueTree state) const;
 
     juce::AudioProcessorValueTreeState& parameters;
     std::vector<PvnPresetHandlerListener*> listeners;

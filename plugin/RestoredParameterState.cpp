@@ -2,6 +2,7 @@
 
 #include "plugin/KolvarParameterTable.h"
 
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -11,14 +12,34 @@ const juce::Identifier parameterType ("PARAM");
 const juce::Identifier idProperty ("id");
 const juce::Identifier valueProperty ("value");
 
-/** A number, or nothing for anything else and for NaN; an infinite value is kept, to be clamped. */
-std::optional<float> numberOf (const juce::var& value)
+/** The number a text is in full ("200.0", " -5"), read the same in every locale; nothing for
+    any other text ("fast", "1x"). */
+std::optional<double> numberInText (const juce::String& text)
 {
-    if (!(value.isDouble() || value.isInt() || value.isInt64() || value.isBool()))
+    const auto trimmed = text.trim().toStdString();
+    double number = 0.0;
+    const auto [end, error] = std::from_chars (trimmed.data(), trimmed.data() + trimmed.size(), number);
+
+    if (error != std::errc() || end != trimmed.data() + trimmed.size())
         return std::nullopt;
 
-    const auto number = (float) value;
-    return std::isnan (number) ? std::nullopt : std::optional<float> (number);
+    return number;
+}
+
+/** A number, or nothing for anything else and for NaN; an infinite value is kept, to be clamped.
+    A loaded preset leaves its values as the texts of its file in the state (a parameter that
+    takes the same number leaves the text alone), and a host saves them so. */
+std::optional<float> numberOf (const juce::var& value)
+{
+    const auto number = value.isString() ? numberInText (value.toString())
+                        : value.isDouble() || value.isInt() || value.isInt64() || value.isBool()
+                            ? std::optional<double> ((double) value)
+                            : std::nullopt;
+
+    if (!number || std::isnan (*number))
+        return std::nullopt;
+
+    return (float) *number;
 }
 
 juce::ValueTree makeParameterChild (const juce::String& id, float value)

@@ -1,6 +1,5 @@
 #include "plugin/ValueTreeStreamCheck.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace
@@ -15,6 +14,61 @@ enum ValueMarker : uint8_t
     markerInt64 = 6,
     markerArray = 7
 };
+
+/** The lead bytes of the well-formed UTF-8 sequences longer than one byte, with the range their
+    second byte must be in (which rules out overlong forms, surrogates and what lies above
+    U+10FFFF); every later byte is one from 0x80 to 0xbf. */
+struct LeadBytes
+{
+    uint8_t first, last;
+    size_t length;
+    uint8_t secondLow, secondHigh;
+};
+
+constexpr LeadBytes leadBytes[] = {
+    { 0xc2, 0xdf, 2, 0x80, 0xbf }, { 0xe0, 0xe0, 3, 0xa0, 0xbf }, { 0xe1, 0xec, 3, 0x80, 0xbf },
+    { 0xed, 0xed, 3, 0x80, 0x9f }, { 0xee, 0xef, 3, 0x80, 0xbf }, { 0xf0, 0xf0, 4, 0x90, 0xbf },
+    { 0xf1, 0xf3, 4, 0x80, 0xbf }, { 0xf4, 0xf4, 4, 0x80, 0x8f },
+};
+
+/** The length of the well-formed UTF-8 sequence the bytes start with, or 0. */
+size_t sequenceLength (const uint8_t* bytes, const uint8_t* end)
+{
+    if (bytes[0] < 0x80)
+        return 1;
+
+    for (const auto& lead : leadBytes)
+    {
+        if (bytes[0] < lead.first || bytes[0] > lead.last)
+            continue;
+
+        if ((size_t) (end - bytes) < lead.length || bytes[1] < lead.secondLow || bytes[1] > lead.secondHigh)
+            return 0;
+
+        for (size_t i = 2; i < lead.length; ++i)
+            if (bytes[i] < 0x80 || bytes[i] > 0xbf)
+                return 0;
+
+        return lead.length;
+    }
+
+    return 0;
+}
+
+bool isWellFormedUtf8 (const uint8_t* bytes, const uint8_t* end)
+{
+    while (bytes < end)
+    {
+        const auto length = sequenceLength (bytes, end);
+
+        if (length == 0)
+            return false;
+
+        bytes += length;
+    }
+
+    return true;
+}
 } // namespace
 
 size_t ValueTreeStreamCheck::measureTree (const uint8_t* data, size_t size)
@@ -43,10 +97,9 @@ bool ValueTreeStreamCheck::name()
     const auto* start = data + position;
     const auto* end = static_cast<const uint8_t*> (std::memchr (start, 0, size - position));
 
-    // The library writes a name back by the length of the characters it decodes from it: other
-    // bytes than plain ASCII may come back fewer, and a stream written then would not read again.
-    return end != nullptr && std::all_of (start, end, [] (uint8_t byte) { return byte < 0x80; }) &&
-           skip ((size_t) (end - start) + 1);
+    // The library writes a name back as the UTF-8 of the characters it decoded from it: only
+    // well-formed UTF-8 comes back byte for byte, so that a stream written then reads again.
+    return end != nullptr && isWellFormedUtf8 (start, end) && skip ((size_t) (end - start) + 1);
 }
 
 bool ValueTreeStreamCheck::compressedInt (int& result)

@@ -6,7 +6,7 @@
 /** Walks bytes in the library's value-tree stream format without building anything, and
     tells how many bytes one complete tree takes, or 0 when the bytes are not a sane tree:
     truncated, counts larger than the data can hold, nested deeper than any real state, or with
-    names (of trees and properties) that are not plain ASCII. */
+    names (of trees and properties) that are not well-formed UTF-8. */
 class ValueTreeStreamCheck
 {
 public:

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config ninja-build ccache
-    juce-modules-source libpoco-dev
+    juce-modules-source libpoco-dev libexpat1-dev
     googletest libgtest-dev libgmock-dev
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libpng-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev

@@ -217,6 +217,42 @@ TEST_F (PresetBarTest, SaveButtonAsksForAFileInThePresetFolderAndSavesThere)
     EXPECT_TRUE (getPresetFolder().getChildFile ("From Dialog.pvf").existsAsFile());
 }
 
+TEST_F (PresetBarTest, TheMenuOpensOnTheListEveryInstanceSharesAndKeepsWhatTheBarShows)
+{
+    box().setSelectedItemIndex (allPaths().indexOf ("Mine"), juce::sendNotificationSync);
+    EditorHarness other;
+    other.processor.getParameterTree().getParameter ("21")->setValueNotifyingHost (0.2f);
+    const float otherThreshold = *other.processor.getParameterTree().getRawParameterValue ("21");
+
+    // Saved by another instance while this editor is open: sorted in before the item selected.
+    other.presetBar().presetFileChosen (getPresetFolder().getChildFile ("Aaa.pvf"));
+    box().showPopup();
+    ASSERT_TRUE (box().isPopupActive());
+    EXPECT_EQ (allPaths(), (juce::StringArray { "-Init-", "Aaa", "Mine", "Factory/Drums/Kick Tight" }));
+    EXPECT_EQ (selectedPath(), "Mine");
+    box().hidePopup();
+
+    // Changed since it was loaded: the bar shows the mark and selects nothing, and keeps it so.
+    harness->editor->setPresetName ("Mine*");
+    ASSERT_TRUE (getPresetFolder().getChildFile ("Live").createDirectory());
+    other.presetBar().presetFileChosen (getPresetFolder().getChildFile ("Live/From Other.pvf"));
+    box().showPopup();
+    EXPECT_TRUE (allPaths().contains ("Live/From Other"));
+    EXPECT_EQ (box().getText(), "Mine*");
+    EXPECT_LT (box().getSelectedItemIndex(), 0);
+    box().hidePopup();
+
+    // Opening the menu loaded nothing, now or later.
+    EditorHarness::settle();
+    EXPECT_EQ (box().getText(), "Mine*");
+    EXPECT_EQ (harness->processor.getCurrentPresetName(), "Mine");
+    EXPECT_EQ (threshold(), 127.0f);
+
+    box().setSelectedItemIndex (allPaths().indexOf ("Live/From Other"), juce::sendNotificationSync);
+    EXPECT_EQ (threshold(), otherThreshold);
+    EXPECT_EQ (harness->processor.getCurrentPresetName(), "Live/From Other");
+}
+
 TEST_F (PresetBarTest, ShowsTheLastPieceOfThePresetPath)
 {
     // Path, text shown, selected item ("" for none).

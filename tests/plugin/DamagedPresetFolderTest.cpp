@@ -1,7 +1,7 @@
 // A preset folder holds whatever users, sync tools and other machines put there. Whatever it
 // holds, a new instance is built in good time and lists exactly the presets that can be read:
-// a file that crashes the XML parser, a link that makes the folder endless or a pipe that never
-// answers is skipped, with a line in the log.
+// a file that would crash or hang an XML parser, a link that makes the folder endless or a pipe
+// that never answers is skipped, with a line in the log.
 
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "plugin/PresetFolder.h"
@@ -109,10 +109,10 @@ const Damage damages[] = {
       },
       {},
       "Typed.pvf" },
-    { "an instruction before text, which the parser reads for ever",
+    { "an instruction before text, which the framework's XML parser reads for ever",
       [] { return write ("Endless.pvf", "<Parameters><?pi ?>text</Parameters>"); },
-      {},
-      "Endless.pvf" },
+      { "Endless" },
+      nullptr },
     { "two links back into the folder",
       [] { return link ("a", getPresetFolder()) && link ("b", getPresetFolder()); },
       {},

@@ -1,6 +1,8 @@
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "plugin/PresetFolder.h"
+#include "support/HostStateBlob.h"
 #include "support/JucePrinters.h"
+#include "support/ReservedPort.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +213,49 @@ TEST_F (PresetHandlerTest, FailedSaveReportsFalseAndChangesNothing)
     EXPECT_EQ (presets.getPresetNames(), before);
     EXPECT_EQ (processor.getCurrentPresetName(), juce::String());
     presets.removeListener (&listener);
+}
+
+TEST_F (PresetHandlerTest, APresetIsWrittenOnlyWhenItsFileReadsBackAsListed)
+{
+    // A host may restore a state whose tree carries properties of its own (from a blob written by
+    // hand or by another program).
+    const struct
+    {
+        const char* what;
+        juce::String name, value;
+        bool saved;
+    } cases[] = {
+        { "a name of another script", juce::String::fromUTF8 ("Gr\xc3\xb6\xc3\x9f\x65"), "1", true },
+        { "a value that XML escapes", "note", juce::String::fromUTF8 ("<1> & \xf0\x9f\x8e\x9b\t\r\n"), true },
+        { "a name that is no XML name", "two words", "1", false },
+        { "a control character XML cannot hold", "note", juce::String::charToString (1), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const ReservedPort noHub;
+        KolvarControlAudioProcessor processor (noHub.getPort());
+        auto state = processor.getParameterTree().copyState();
+        state.setProperty (c.name, c.value, nullptr);
+        state.getChildWithProperty ("id", "21").setProperty ("value", 60.0, nullptr);
+        const auto blob = makeHostStateBlob (state, "", 0, "");
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        const auto file = getPresetFolder().getChildFile ("Carried.pvf");
+        ASSERT_EQ (processor.getPresetHandler().savePreset (file), c.saved);
+        ASSERT_EQ (file.existsAsFile(), c.saved);
+
+        if (!c.saved)
+            continue;
+
+        const auto listed = processor.getPresetHandler().getPreset ("Carried");
+        const auto reread = processor.getPresetHandler().readPresetFile (file);
+        EXPECT_TRUE (listed.state.isEquivalentTo (reread.state)) << file.loadFileAsString();
+        EXPECT_EQ (reread.state[juce::Identifier (c.name)].toString(), c.value);
+        EXPECT_EQ (reread.values.at ("21"), 60);
+        ASSERT_TRUE (file.deleteFile());
+    }
 }
 
 TEST (PresetNames, DerivedFromThePathBelowThePresetFolder)

@@ -1,6 +1,9 @@
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "plugin/PresetFolder.h"
+#include "plugin/StateBlobReader.h"
 #include "support/HostStateBlob.h"
 #include "support/ReservedPort.h"
+#include "support/ScopedLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,38 @@ void expectSoundParameters (KolvarControlAudioProcessor& processor)
         EXPECT_EQ ((float) value, range.snapToLegalValue ((float) value)) << "parameter " << id;
         EXPECT_EQ ((float) value, parameter->convertFrom0to1 (parameter->getValue())) << "parameter " << id;
     }
+}
+
+/** Random text of any characters but the zero that ends a name (surrogates are no characters). */
+juce::String randomText (juce::Random& random, int minimumLength)
+{
+    juce::String text;
+
+    for (auto length = minimumLength + random.nextInt (8); text.length() < length;)
+    {
+        const auto range = random.nextInt (3);
+        const auto c = range == 0   ? 1 + random.nextInt (0x7f)
+                       : range == 1 ? 0x80 + random.nextInt (0xffff - 0x80)
+                                    : 0x10000 + random.nextInt (0x10ffff - 0x10000 + 1);
+
+        if (c < 0xd800 || c > 0xdfff)
+            text << juce::String::charToString ((juce::juce_wchar) c);
+    }
+
+    return text;
+}
+
+juce::ValueTree randomTree (juce::Random& random, int depth)
+{
+    juce::ValueTree tree (randomText (random, 1));
+
+    for (int i = random.nextInt (4); i > 0; --i)
+        tree.setProperty (randomText (random, 1), randomText (random, 0), nullptr);
+
+    for (int i = depth < 3 ? random.nextInt (4) : 0; i > 0; --i)
+        tree.appendChild (randomTree (random, depth + 1), nullptr);
+
+    return tree;
 }
 
 /** A processor whose hub link points at a port where nothing listens. */
@@ -153,6 +188,7 @@ TEST (StateBlob, DamagedTreeKeepsOneLegalValuePerParameter)
     auto tree = instance.processor.getParameterTree().copyState();
     tree.getChildWithProperty ("id", "21").setProperty ("value", 900.0, nullptr);
     tree.getChildWithProperty ("id", "16").setProperty ("value", "fast", nullptr);
+    tree.getChildWithProperty ("id", "13").setProperty ("value", " 4.0", nullptr);
     tree.removeChild (tree.getChildWithProperty ("id", "14"), nullptr);
     tree.addChild (juce::ValueTree ("PARAM", { { "id", "18" }, { "value", 7.0 } }), 0, nullptr);
     tree.appendChild (juce::ValueTree ("PARAM", { { "id", "99" }, { "value", 1.0 } }), nullptr);
@@ -162,6 +198,7 @@ TEST (StateBlob, DamagedTreeKeepsOneLegalValuePerParameter)
     expectSoundParameters (instance.processor);
     EXPECT_EQ (valueOf (instance.processor, "21"), 255.0f); // clamped into the range
     EXPECT_EQ (valueOf (instance.processor, "16"), 2.0f);   // not a number: the default
+    EXPECT_EQ (valueOf (instance.processor, "13"), 4.0f);   // a number as a preset's text
     EXPECT_EQ (valueOf (instance.processor, "14"), 6.0f);   // missing: the default
     EXPECT_EQ (valueOf (instance.processor, "18"), 7.0f);   // the first of two
     EXPECT_EQ (valueOf (instance.processor, "3"), 0.0f);
@@ -216,4 +253,89 @@ TEST (StateBlob, DamagedBytesLeaveASoundStateThatRestoresIdentically)
 
     target.processor.setStateInformation (hugeCounts, -5);
     expectSoundParameters (target.processor);
+}
+
+TEST (StateBlob, AnyTreeReadsBackWholeAndSoDoTheFieldsAfterIt)
+{
+    juce::Random random (77);
+
+    for (int round = 0; round < 500; ++round)
+    {
+        const auto tree = randomTree (random, 0);
+        const auto unit = randomText (random, 0).toStdString();
+        const auto preset = randomText (random, 0).toStdString();
+        const auto blob = makeHostStateBlob (tree, unit, 1, preset);
+
+        StateBlobReader reader (blob.getData(), blob.getSize());
+        ASSERT_TRUE (reader.readValueTree().isEquivalentTo (tree)) << "round " << round;
+        EXPECT_EQ (reader.readString(), unit);
+        EXPECT_TRUE (reader.readFlag());
+        EXPECT_EQ (reader.readString(), preset);
+    }
+}
+
+TEST (StateBlob, OnlyNamesThatWriteBackAsTheyWereReadAreAccepted)
+{
+    // Ill-formed UTF-8 decodes into characters that the framework writes back as other bytes.
+    const struct
+    {
+        const char* what;
+        const char* name;
+        bool accepted;
+    } cases[] = {
+        { "letters of two and four bytes", "\xc3\xb6\xf0\x9f\x8e\x9b", true },
+        { "the last character", "\xf4\x8f\xbf\xbf", true },
+        { "a byte that only continues a sequence", "\x80", false },
+        { "a sequence cut short", "\xe2\x82", false },
+        { "an overlong slash", "\xc0\xaf", false },
+        { "an overlong of three bytes", "\xe0\x80\xaf", false },
+        { "a surrogate", "\xed\xa0\x80", false },
+        { "above U+10FFFF", "\xf4\x90\x80\x80", false },
+        { "a lead byte before plain ASCII", "\xc3\x41", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        // A tree of that type, without properties or children.
+        const auto blob = std::string ("P") + c.name + std::string ("\0\0\0", 3);
+        StateBlobReader reader (blob.data(), blob.size());
+        EXPECT_EQ (reader.readValueTree().isValid(), c.accepted) << c.what;
+    }
+}
+
+TEST (StateBlob, APresetFromAnotherSourceLeavesASessionThatReopensWhole)
+{
+    // Legal XML, with names a host's user may well write in a preset of their own.
+    const auto text = juce::String::fromUTF8 ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                              "<Parameters Quelle=\"Studio B\">\n  <PARAM id=\"21\" value=\"200.0\"/>\n"
+                                              "  <Notiz Gr\xc3\xb6\xc3\x9f\x65=\"1\"/>\n</Parameters>\n");
+
+    for (const auto* locale : { "C", "C.UTF-8" })
+    {
+        const ScopedLocale scoped (locale);
+
+        if (!scoped.isSet())
+            continue;
+
+        SCOPED_TRACE (locale);
+        getPresetFolder().deleteRecursively();
+        ASSERT_TRUE (getPresetFolder().createDirectory());
+        ASSERT_TRUE (getPresetFolder().getChildFile ("Notiz.pvf").replaceWithText (text));
+
+        Instance source;
+        restore (source.processor,
+                 makeHostStateBlob (source.processor.getParameterTree().copyState(), "KOLVAR-002", 0, ""));
+        ASSERT_TRUE (source.processor.getPresetHandler().loadPreset ("Notiz"));
+
+        Instance reopened;
+        restore (reopened.processor, saveHostState (source.processor));
+
+        EXPECT_EQ (valueOf (reopened.processor, "21"), 200.0f);
+        EXPECT_EQ (reopened.processor.getSelectedHardwareName(), "KOLVAR-002");
+        EXPECT_EQ (reopened.processor.getCurrentPresetName(), "Notiz");
+        EXPECT_FALSE (reopened.processor.isPresetModified());
+        EXPECT_EQ (reopened.processor.getParameterTree().copyState()[juce::Identifier ("Quelle")], "Studio B");
+    }
+
+    getPresetFolder().deleteRecursively();
 }

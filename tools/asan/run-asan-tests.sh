@@ -21,7 +21,7 @@ status=0
 
 "${display[@]}" "$build/tests/editor/kolvar_editor_stress_tests" || status=1
 "${display[@]}" "$build/tests/plugin/kolvar_plugin_tests" \
-    --gtest_filter='StateBlob.*:PresetHandlerTest.*:PresetNames.*:DamagedInput.*:DamagedPresetFolder.*:PresetFileReader.*' ||
+    --gtest_filter='StateBlob.*:PresetHandlerTest.*:PresetNames.*:DamagedInput.*:DamagedPresetFolder.*:PresetXmlReader.*' ||
     status=1
 "${display[@]}" "$build/tests/threads/kolvar_thread_tests" --gtest_filter='SettingsFirstUse.*:CrossThreadState.*' || status=1
 

@@ -1,7 +1,8 @@
 // What a session's loading costs with many instances: in a process of its own, as a host that
 // starts and loads a session, the time to construct the first processor and all 64, with an
-// empty preset folder and with 2 000 presets in 20 sub-folders. Each figure is the median of
-// several sessions, and the best beside it (other work on the machine only ever adds time).
+// empty preset folder and with 2 000 presets in 20 sub-folders, and the session's peak resident
+// memory. Each figure is the median of several sessions, and the best beside it (other work on
+// the machine only ever adds time).
 // Run by hand, not by CI:
 //   kolvar-preset-benchmarks [sessions]
 
@@ -10,6 +11,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,7 +32,7 @@ constexpr const char* sessionOption = "--session";
 constexpr int unusedPort = 9;
 
 /** One session, in the process this runs in: prints the milliseconds to construct the first
-    processor and all of them. */
+    processor and all of them, and the process's peak resident memory in KiB. */
 void loadSession()
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -46,7 +48,10 @@ void loadSession()
             first = juce::Time::getMillisecondCounterHiRes() - start;
     }
 
-    std::printf ("%f %f\n", first, juce::Time::getMillisecondCounterHiRes() - start);
+    const auto all = juce::Time::getMillisecondCounterHiRes() - start;
+    struct rusage usage = {};
+    getrusage (RUSAGE_SELF, &usage);
+    std::printf ("%f %f %ld\n", first, all, usage.ru_maxrss);
 }
 
 /** Preset files as the plug-in writes them, each with other values. */
@@ -89,6 +94,7 @@ struct Figures
 {
     Times first;
     Times all;
+    Times kibibytes;
 };
 
 Figures measure (const char* program, int sessions)
@@ -96,7 +102,7 @@ Figures measure (const char* program, int sessions)
     // As a session finds its preset folder: not changed in the last seconds, which an instance
     // would take for a change still under way, and read again.
     juce::Thread::sleep (2500);
-    std::vector<double> first, all;
+    std::vector<double> first, all, kibibytes;
 
     for (int i = 0; i < sessions; ++i)
     {
@@ -108,15 +114,17 @@ Figures measure (const char* program, int sessions)
         const auto figures = juce::StringArray::fromTokens (session.readAllProcessOutput(), false);
         first.push_back (figures[0].getDoubleValue());
         all.push_back (figures[1].getDoubleValue());
+        kibibytes.push_back (figures[2].getDoubleValue());
     }
 
-    return { Times (first), Times (all) };
+    return { Times (first), Times (all), Times (kibibytes) };
 }
 
 void printRow (const char* folder, const Figures& figures)
 {
-    std::printf ("  %-34s %8.1f %8.1f %10.1f %8.1f %12.2f\n", folder, figures.first.median, figures.first.best,
-                 figures.all.median, figures.all.best, figures.all.median / manyInstances);
+    std::printf ("  %-34s %8.1f %8.1f %10.1f %8.1f %12.2f %10.1f\n", folder, figures.first.median, figures.first.best,
+                 figures.all.median, figures.all.best, figures.all.median / manyInstances,
+                 figures.kibibytes.median / 1024.0);
 }
 } // namespace
 
@@ -139,8 +147,9 @@ int main (int argc, char** argv)
     ensurePresetFolderExists();
 
     std::printf ("processor construction in a new process, in ms: median and best of %d sessions\n", sessions);
-    std::printf ("  %-34s %17s %19s %12s\n", "", "first instance", "64 instances", "each of 64");
-    std::printf ("  %-34s %8s %8s %10s %8s %12s\n", "preset folder", "median", "best", "median", "best", "median");
+    std::printf ("  %-34s %17s %19s %12s %10s\n", "", "first instance", "64 instances", "each of 64", "peak MiB");
+    std::printf ("  %-34s %8s %8s %10s %8s %12s %10s\n", "preset folder", "median", "best", "median", "best", "median",
+                 "median");
 
     const auto empty = measure (argv[0], sessions);
     printRow ("empty", empty);
@@ -153,6 +162,8 @@ int main (int argc, char** argv)
                  full.all.median / empty.all.median, full.all.best / empty.all.best);
     std::printf ("first instance with 2 000 presets: %.1f ms median, %.1f ms best (goal: under 200 ms)\n",
                  full.first.median, full.first.best);
+    std::printf ("memory the 2 000 presets take in a session: %.1f MiB by medians\n",
+                 (full.kibibytes.median - empty.kibibytes.median) / 1024.0);
 
     home.deleteRecursively();
     return 0;

@@ -1,15 +1,12 @@
-// libFuzzer target for the preset file reader: the input is the content of a preset file. The
-// reader must stay inside the bytes (the sanitisers watch that), say why it skipped a file it
-// skips, and hand on only text that the library's XML parser reads to an end, into a document no
-// deeper than it allows: the parser and everything after it (value trees, the XML's own
-// destructor) call themselves once per level.
+// libFuzzer target for the preset reader: the input is the content of a preset file. The reader
+// must stay inside the bytes (the sanitisers watch that), say why it refused a file it refuses
+// (the same when it only checks the file), and give only trees no deeper than it allows
+// (everything after it, the value trees and their destructors, calls itself once per level),
+// which write themselves back as a preset file that it reads as the same tree.
 //
 // A broken rule aborts, which libFuzzer and the corpus replay report as a failure.
 
-#include "plugin/PresetFileReader.h"
-#include "plugin/XmlTextCheck.h"
-
-#include <juce_data_structures/juce_data_structures.h>
+#include "plugin/PresetXmlReader.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,24 +19,24 @@ void check (bool condition, const char* rule)
 {
     if (!condition)
     {
-        std::fprintf (stderr, "the preset file reader broke a rule: %s\n", rule);
+        std::fprintf (stderr, "the preset reader broke a rule: %s\n", rule);
         std::abort();
     }
 }
 
-/** The deepest level of the element, counted without calling itself. */
-int depthOf (const juce::XmlElement& root)
+/** The deepest level of the tree, counted without calling itself. */
+int depthOf (const juce::ValueTree& root)
 {
     int deepest = 0;
-    std::vector<std::pair<const juce::XmlElement*, int>> pending { { &root, 1 } };
+    std::vector<std::pair<juce::ValueTree, int>> pending { { root, 1 } };
 
     while (!pending.empty())
     {
-        const auto [element, depth] = pending.back();
+        auto [tree, depth] = pending.back();
         pending.pop_back();
         deepest = std::max (deepest, depth);
 
-        for (auto* child = element->getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        for (const auto& child : tree)
             pending.emplace_back (child, depth + 1);
     }
 
@@ -51,20 +48,19 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     // An exactly sized copy, so that the sanitiser sees any read past the end of the input.
     const std::vector<uint8_t> file (data, data + size);
-    const auto result = PresetFileReader::readBytes (file.data(), file.size());
+    const auto result = PresetXmlReader::read (file.data(), file.size());
 
-    check (result.text.isEmpty() != result.problem.isEmpty(), "a file is either read or skipped with a reason");
+    check (result.tree.isValid() == result.problem.isEmpty(), "a file is either read or refused with a reason");
+    check (PresetXmlReader::check (file.data(), file.size()) == result.problem,
+           "a check refuses what a reading refuses, for the same reason");
 
-    if (result.text.isEmpty())
+    if (!result.tree.isValid())
         return 0;
 
-    const auto xml = juce::parseXML (result.text);
-    check (xml != nullptr, "text handed on parses");
+    check (depthOf (result.tree) <= PresetXmlReader::maximumDepth, "no tree deeper than allowed is built");
 
-    // Text elements count as a level of their own.
-    check (depthOf (*xml) <= XmlTextCheck::maximumDepth + 1, "no document deeper than allowed is parsed");
-
-    const auto tree = juce::ValueTree::fromXml (*xml);
-    check (!tree.isValid() || tree.createXml() != nullptr, "a document read makes a tree that writes back");
+    const auto written = result.tree.createXml()->toString();
+    const auto reread = PresetXmlReader::read (written.toRawUTF8(), written.getNumBytesAsUTF8());
+    check (reread.tree.isEquivalentTo (result.tree), "a tree read writes back as a file read as the same tree");
     return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes one of the readers of data from outside with libFuzzer for a given time:
 #   tools/fuzz/run-fuzzer.sh [SECONDS] [TARGET]     (default 60 s, parse-frames)
-# TARGET is parse-frames (the hub frame decoder), preset-file (the preset file reader) or
+# TARGET is parse-frames (the hub frame decoder), preset-file (the preset reader) or
 # state-blob (the reader of the state blob a host hands back).
 # Needs Debian's clang and libclang-rt-14-dev (tools/setup-debian.sh installs them). Builds into
 # build-fuzz/ (the framework's modules once, for the two readers that use them), keeps the inputs
@@ -48,9 +48,8 @@ case "$target" in
         ;;
     preset-file)
         corpus="$root/tools/fuzz/preset-file-corpus"
-        sources=("$root/tools/fuzz/PresetFileFuzzer.cpp" "$root/plugin/PresetFileReader.cpp"
-            "$root/plugin/XmlTextCheck.cpp" "$root/plugin/FileStamp.cpp")
-        libraries=(-lz -ldl -lpthread)
+        sources=("$root/tools/fuzz/PresetFileFuzzer.cpp" "$root/plugin/PresetXmlReader.cpp")
+        libraries=(-lexpat -lz -ldl -lpthread)
         max_len=16384
         ;;
     state-blob)
