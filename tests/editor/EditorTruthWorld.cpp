@@ -111,16 +111,23 @@ std::string EditorTruthWorld::pickInTheEditor()
     return text.upToFirstOccurrenceOf (" ", false, false).toStdString();
 }
 
+std::string EditorTruthWorld::unitOfInterest()
+{
+    // Half the time the unit the instance holds or waits for, if any: what happens to it shows.
+    const auto selected = processor->getSelectedHardwareName();
+    return (!selected.empty() && random() % 2 == 0) ? selected : randomUnit();
+}
+
 void EditorTruthWorld::anotherInstancePicks()
 {
-    const auto unit = randomUnit();
+    const auto unit = unitOfInterest();
     other->hardwareSelected (unit);
     note ("another instance picks " + unit);
 }
 
 void EditorTruthWorld::unplugOrPlugIn()
 {
-    const auto unit = randomUnit();
+    const auto unit = unitOfInterest();
     const auto found = hub->findUnit (unit);
 
     if (found && found->connected)
@@ -133,7 +140,7 @@ void EditorTruthWorld::unplugOrPlugIn()
 
 void EditorTruthWorld::removeOrAddUnit()
 {
-    const auto unit = randomUnit();
+    const auto unit = unitOfInterest();
 
     if (hub->removeUnit (unit))
         note ("hardware " + unit + " removed from the hub");

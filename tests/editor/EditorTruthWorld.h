@@ -42,6 +42,7 @@ private:
     void startHub();
     void note (const std::string& event);
     std::string randomUnit() { return unitNames[random() % unitNames.size()]; }
+    std::string unitOfInterest();
 
     /** Returns the unit picked, if any. */
     std::string pickInTheEditor();

@@ -177,6 +177,7 @@ void PromiseWorld::savePreset (int instance)
 
 void PromiseWorld::restoreOwnState (int instance)
 {
+    expectedChoice.reset();
     auto& processor = *instances[(size_t) instance];
     const auto state = saveHostState (processor);
     changeParameters (instance, 3);
@@ -186,6 +187,7 @@ void PromiseWorld::restoreOwnState (int instance)
 
 void PromiseWorld::restoreAnotherInstancesState (int instance)
 {
+    expectedChoice.reset();
     const auto other = (instance + 1 + int (random() % (numInstances - 1))) % numInstances;
     const auto state = saveHostState (*instances[(size_t) other]);
     instances[(size_t) instance]->setStateInformation (state.getData(), (int) state.getSize());
@@ -195,6 +197,7 @@ void PromiseWorld::restoreAnotherInstancesState (int instance)
 
 void PromiseWorld::restoreStateWithoutUnit (int instance)
 {
+    expectedChoice.reset();
     auto& processor = *instances[(size_t) instance];
     const auto state = makeHostStateBlob (processor.getParameterTree().copyState(), {}, 0, {});
     processor.setStateInformation (state.getData(), (int) state.getSize());
@@ -203,6 +206,7 @@ void PromiseWorld::restoreStateWithoutUnit (int instance)
 
 void PromiseWorld::pickUnit (int instance)
 {
+    expectedChoice.reset();
     const auto unit = randomUnit();
     instances[(size_t) instance]->hardwareSelected (unit);
     note ("instance " + std::to_string (instance) + " picks " + unit);
@@ -210,6 +214,7 @@ void PromiseWorld::pickUnit (int instance)
 
 void PromiseWorld::unplugOrPlugIn()
 {
+    expectedChoice.reset();
     const auto unit = randomUnit();
     const auto found = hub->findUnit (unit);
 
@@ -230,6 +235,12 @@ void PromiseWorld::restartHub()
 
 void PromiseWorld::silenceTheLink (int instance)
 {
+    // Mostly an instance that holds a unit: its choice must be the same at the next quiet point,
+    // unless a pick, a restore or an unplugged unit may have changed it meanwhile.
+    for (int i = 0; i < numInstances && !instances[(size_t) instance]->isHoldingHardware(); ++i)
+        instance = (instance + 1) % numInstances;
+
+    expectedChoice = { instance, instances[(size_t) instance]->getSelectedHardwareName(), "its link went silent" };
     hub->setReading (false);
     const auto lost = changeUntilTheLinkIsLost (*instances[(size_t) instance]);
     hub->setReading (true);
@@ -242,6 +253,7 @@ void PromiseWorld::silenceTheLink (int instance)
 void PromiseWorld::answerAPickLate (int instance)
 {
     // The hub reads the pick only after something else has happened.
+    expectedChoice.reset();
     hub->setReading (false);
     const auto unit = randomUnit();
     instances[(size_t) instance]->hardwareSelected (unit);
@@ -251,6 +263,7 @@ void PromiseWorld::answerAPickLate (int instance)
     {
         case 0:
             restoreStateWithoutUnit (instance);
+            expectedChoice = { instance, "", "the late answer to its pick of " + unit };
             break;
         case 1:
             restoreAnotherInstancesState (instance);
@@ -289,6 +302,15 @@ std::string PromiseWorld::settle (std::chrono::milliseconds timeout)
 std::string PromiseWorld::describeBreach()
 {
     const auto units = hub->getUnits();
+
+    if (expectedChoice)
+    {
+        const auto& [instance, choice, after] = *expectedChoice;
+
+        if (const auto selected = instances[(size_t) instance]->getSelectedHardwareName(); selected != choice)
+            return "instance " + std::to_string (instance) + " chose '" + selected + "' after " + after +
+                   ", though nothing since made '" + choice + "' other than its choice";
+    }
 
     for (int i = 0; i < numInstances; ++i)
         if (auto breach = describeInstanceBreach (i, units); !breach.empty())

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@
     and networks do, and the promise checked whenever things have settled: every unit an
     instance holds holds exactly the instance's values, every instance shows the unit the hub
     says it holds, and no value reached a unit after a newer value of the same control.
+
+    An instance's choice is, at the next quiet point, the unit it chose before its link went
+    silent, or none after a restore naming none that came before the answer to a pick.
 
     The events: host changes from the message thread and from another thread at the same time,
     controls moved on the hardware, presets loaded and saved, states restored (the instance's
@@ -83,4 +87,13 @@ private:
     std::vector<std::unique_ptr<KolvarControlAudioProcessor>> instances;
     std::vector<std::string> events;
     int numPresetsSaved = 0;
+    struct ExpectedChoice
+    {
+        int instance;
+        std::string choice, after;
+    };
+
+    // What an instance's choice must be at the next quiet point, unless a pick, a restore or an
+    // unplugged unit may have changed it meanwhile.
+    std::optional<ExpectedChoice> expectedChoice;
 };
