@@ -26,15 +26,6 @@ juce::StringArray listFiles (const juce::File& folder)
     return paths;
 }
 
-/** Whether the process has the library of the format's bundle loaded. */
-bool isLibraryLoaded (PluginFormat format)
-{
-    const auto library = format == PluginFormat::lv2 ? "/libKolvar Control.so" : "/Kolvar Control.so";
-    const auto bundle = juce::String (format == PluginFormat::lv2 ? KOLVAR_LV2_BUNDLE : KOLVAR_VST3_BUNDLE);
-    const auto maps = juce::File ("/proc/self/maps").loadFileAsString();
-    return maps.contains (bundle) && maps.contains (library);
-}
-
 bool isTheProductsOwn (const juce::String& path)
 {
     return path.startsWith (".config/Plovent Pro Audio/") || path.startsWith ("Documents/Plovent Pro Audio/");
