@@ -36,13 +36,6 @@ bool isBitExact (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<floa
     return true;
 }
 
-bool isLibraryLoaded (PluginFormat format)
-{
-    // The process's memory map names every file it has mapped, the bundle's library among them.
-    const auto bundle = juce::String (format == PluginFormat::lv2 ? KOLVAR_LV2_BUNDLE : KOLVAR_VST3_BUNDLE);
-    return juce::File ("/proc/self/maps").loadFileAsString().contains (bundle + "/");
-}
-
 ::testing::AssertionResult holdUnit (HostedInstance& instance, const std::string& unit)
 {
     auto state = instance.savePluginState();

@@ -16,9 +16,6 @@ juce::AudioBuffer<float> makeSignal (int numSamples);
 
 bool isBitExact (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
 
-/** Whether the process has the library of the format's bundle loaded. */
-bool isLibraryLoaded (PluginFormat format);
-
 /** Hands the instance a state that names the unit, as a restored session does, and waits until
     the hub says an instance holds it. */
 ::testing::AssertionResult holdUnit (HostedInstance& instance, const std::string& unit);

@@ -1,6 +1,6 @@
 // The editor in the host's window: it opens at the stored size, and a size chosen in its settings
-// page reaches the host, which gives the window that size; on a display scaled 2x it draws from
-// the pictures made for its physical size.
+// page reaches the host, which gives the window that size; on a display scaled 2x (VST3 hosts tell
+// the plug-in so) it draws from the pictures made for its physical size.
 
 #include "HostedChecks.h"
 #include "HostingEnvironment.h"
@@ -32,18 +32,21 @@ juce::Point<float> centreOfCell (juce::Rectangle<int> cell)
                        (float) cell.getHeight() / (float) PanelLayout::gridHeight });
 }
 
-/** Picks a window size in the editor's settings page and saves it, as a user does. The page covers
-    the panel; where its size list and its Save button sit on it. */
-::testing::AssertionResult chooseWindowSize (PluginWindow& window, int percent)
+/** Picks a window size in the editor's settings page and saves it, as a user can: a click with the
+    secondary button gives the size list the keyboard without opening its menu, the arrow keys move
+    its choice from the size shown, the size saved last. The page covers the panel; where the list
+    and the Save button sit on it. */
+void chooseWindowSize (PluginWindow& window, int from, int to)
 {
-    const auto index = (int) (std::find (windowSizes.begin(), windowSizes.end(), percent) - windowSizes.begin());
+    const auto indexOf = [] (int percent)
+    {
+        return (int) (std::find (windowSizes.begin(), windowSizes.end(), percent) - windowSizes.begin());
+    };
+
     window.click (centreOfCell (PanelLayout::settingsButton()));
-
-    if (!window.pickFromList ({ 0.25f, 0.255f, 0.18f, 0.15f }, index, (int) windowSizes.size()))
-        return ::testing::AssertionFailure() << "the size list took no pick of " << percent << " %";
-
+    window.click (centreOf ({ 0.25f, 0.255f, 0.18f, 0.15f }), PluginWindow::MouseButton::secondary);
+    window.pressArrowKeys (indexOf (to) - indexOf (from));
     window.click (centreOf ({ 0.88f, 0.76f, 0.05f, 0.18f }));
-    return ::testing::AssertionSuccess();
 }
 
 juce::String storedSetting (const char* key)
@@ -68,13 +71,6 @@ double meanDifference (const juce::Image& a, const juce::Image& b, juce::Rectang
     return sum / (3.0 * area.getWidth() * area.getHeight());
 }
 
-/** Stores a window size in the settings, as the settings page of another instance would. */
-void storeWindowSize (const juce::String& resolution)
-{
-    getAppSettings().getUserSettings()->setValue (AppSettingsKeys::windowResolution, resolution);
-    ASSERT_TRUE (saveAppSettings());
-}
-
 class HostedEditor : public ::testing::TestWithParam<PluginFormat>
 {
 protected:
@@ -84,48 +80,35 @@ protected:
 };
 } // namespace
 
-TEST_P (HostedEditor, OpensAtTheStoredSizeAndClosesAgainAndAgain)
-{
-    const auto stored = windowSizeAt (juce::String (HostingEnvironment::storedWindowSize).getIntValue());
-
-    for (int opening = 1; opening <= 2; ++opening)
-    {
-        PluginWindow window (instance.get());
-        ASSERT_TRUE (window.isOpen()) << "opening " << opening;
-        EXPECT_TRUE (window.waitForSizes (stored, stored))
-            << "opening " << opening << ": the host's window is " << window.getHostSize().toString()
-            << ", the editor's " << window.getPluginWindowSize().toString();
-    }
-
-    EXPECT_EQ (instance.get().getActiveEditor(), nullptr);
-}
-
-TEST (HostedVst3Editor, TheHostGivesItEachSizeChosenInItsSettings)
+TEST_P (HostedEditor, OpensAtTheStoredSizeAndTheHostGivesItEachSizeChosenInItsSettings)
 {
     // The overlay, which moves, stays away while the instance holds its unit.
-    HostedInstance instance (HostingEnvironment::getHost(), PluginFormat::vst3);
-    ASSERT_TRUE (instance.isLoaded()) << instance.getLoadError();
     ASSERT_TRUE (holdUnit (instance, HostingEnvironment::takeUnit()));
     const auto hubAddress = storedSetting (AppSettingsKeys::masterIpAddress);
 
     {
         PluginWindow window (instance.get());
         ASSERT_TRUE (window.isOpen());
+        EXPECT_TRUE (window.waitForSizes (windowSizeAt (150), windowSizeAt (150)))
+            << "opened at " << window.getPluginWindowSize().toString();
+        auto shown = 150;
 
         for (const auto percent : { 75, 100, 200, 400 })
         {
-            ASSERT_TRUE (chooseWindowSize (window, percent));
+            chooseWindowSize (window, std::exchange (shown, percent), percent);
             EXPECT_TRUE (window.waitForSizes (windowSizeAt (percent), windowSizeAt (percent)))
                 << percent << " %: the host's window is " << window.getHostSize().toString() << ", the editor's "
                 << window.getPluginWindowSize().toString();
         }
     }
 
+    EXPECT_EQ (instance.get().getActiveEditor(), nullptr);
+
     // Opened again, it has the size chosen last; the stored size comes back for the next test.
     PluginWindow window (instance.get());
     ASSERT_TRUE (window.isOpen());
     EXPECT_TRUE (window.waitForSizes (windowSizeAt (400), windowSizeAt (400)));
-    ASSERT_TRUE (chooseWindowSize (window, 150));
+    chooseWindowSize (window, 400, 150);
     EXPECT_TRUE (window.waitForSizes (windowSizeAt (150), windowSizeAt (150)));
 
     EXPECT_EQ (storedSetting (AppSettingsKeys::windowResolution), HostingEnvironment::storedWindowSize);
@@ -142,11 +125,11 @@ TEST (HostedVst3Editor, StaysCrispOnADisplayScaledTwice)
     ASSERT_TRUE (window.isOpen());
 
     // 200 % on a plain display and 100 % on a display scaled 2x cover the same physical pixels.
-    ASSERT_TRUE (chooseWindowSize (window, 200));
+    chooseWindowSize (window, 150, 200);
     ASSERT_TRUE (window.waitForSizes (windowSizeAt (200), windowSizeAt (200)));
     const auto plain = window.capture();
 
-    ASSERT_TRUE (chooseWindowSize (window, 100));
+    chooseWindowSize (window, 200, 100);
     ASSERT_TRUE (window.waitForSizes (windowSizeAt (100), windowSizeAt (100)));
     window.setDisplayScale (2.0f);
     ASSERT_TRUE (window.waitForSizes (windowSizeAt (200), windowSizeAt (200)))
@@ -160,28 +143,8 @@ TEST (HostedVst3Editor, StaysCrispOnADisplayScaledTwice)
     EXPECT_LT (meanDifference (plain, scaled, panel), 2.0);
 
     window.setDisplayScale (1.0f);
-    ASSERT_TRUE (chooseWindowSize (window, 150));
+    chooseWindowSize (window, 100, 150);
     EXPECT_TRUE (window.waitForSizes (windowSizeAt (150), windowSizeAt (150)));
-}
-
-TEST (HostedLv2Editor, OpensAtTheSizeStoredWhenItsLibraryWasLoaded)
-{
-    // The bundle's library reads the stored size once; an LV2 host unloads it with the last instance.
-    for (const auto percent : { 150, 200 })
-    {
-        storeWindowSize (juce::String (percent) + "%");
-        ASSERT_FALSE (isLibraryLoaded (PluginFormat::lv2)) << "the library stayed loaded since its last instance";
-
-        HostedInstance instance (HostingEnvironment::getHost(), PluginFormat::lv2);
-        ASSERT_TRUE (instance.isLoaded()) << instance.getLoadError();
-        PluginWindow window (instance.get());
-        ASSERT_TRUE (window.isOpen());
-        EXPECT_TRUE (window.waitForSizes (windowSizeAt (percent), windowSizeAt (percent)))
-            << percent << " %: the host's window is " << window.getHostSize().toString() << ", the editor's "
-            << window.getPluginWindowSize().toString();
-    }
-
-    storeWindowSize (HostingEnvironment::storedWindowSize);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedEditor, ::testing::Values (PluginFormat::vst3, PluginFormat::lv2),

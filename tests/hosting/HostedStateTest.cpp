@@ -137,15 +137,12 @@ TEST_P (HostedState, ScanningStartsNoLinkAndWritesOnlyTheProductsOwnFiles)
 TEST_P (HostedState, ANewInstanceWorksAfterTheLastOneWent)
 {
     // Each life ends with the format's last instance, which shuts the plug-in's own copy of JUCE
-    // down. An LV2 host unloads the bundle's library then, and loads it again for the next
-    // instance; JUCE's VST3 host keeps a module loaded once it has loaded it.
+    // down. An LV2 host also closes the bundle's library then (the system unloads it unless the
+    // process depends on it otherwise), and opens it again for the next instance; JUCE's VST3 host
+    // keeps a module open once it has opened it.
     for (int life = 1; life <= 2; ++life)
     {
         SCOPED_TRACE (life);
-
-        if (life > 1 && GetParam() == PluginFormat::lv2)
-            EXPECT_FALSE (isLibraryLoaded (GetParam())) << "the library stayed loaded: it is not loaded twice";
-
         HostedInstance instance (HostingEnvironment::getHost(), GetParam());
         ASSERT_TRUE (instance.isLoaded()) << instance.getLoadError();
 

@@ -2,18 +2,16 @@
 
 #include "support/MessagePump.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xcomposite.h>
+#include <X11/keysym.h>
 
 #include <cstring>
-#include <unistd.h>
 
 namespace
 {
 constexpr std::chrono::seconds timeout (10);
-constexpr std::chrono::milliseconds menuDeafTime (300);
 constexpr std::chrono::milliseconds settleTime (100);
 
 bool haveSamePixels (const juce::Image& a, const juce::Image& b)
@@ -102,79 +100,56 @@ struct PluginWindow::XConnection
         return attributes;
     }
 
-    bool isOfThisProcess (Window window) const
-    {
-        const IgnoredXErrors ignored (display);
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char* data = nullptr;
-        const auto pidAtom = XInternAtom (display, "_NET_WM_PID", False);
-        XGetWindowProperty (display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &remaining,
-                            &data);
-        const auto isOurs =
-            data != nullptr && count == 1 && *reinterpret_cast<unsigned long*> (data) == (unsigned long) getpid();
-
-        if (data != nullptr)
-            XFree (data);
-
-        return isOurs;
-    }
-
-    /** A pop-up window that this process shows on the screen, apart from the host's window. */
-    Window findPopup (Window hostWindow) const
-    {
-        for (const auto window : getChildren (DefaultRootWindow (display)))
-        {
-            const auto attributes = getAttributes (window);
-
-            if (window != hostWindow && attributes.override_redirect && attributes.map_state == IsViewable &&
-                isOfThisProcess (window))
-                return window;
-        }
-
-        return 0;
-    }
-
     void send (Window window, XEvent& event, long mask)
     {
         const IgnoredXErrors ignored (display);
-        XSendEvent (display, window, True, mask, &event);
+        XSendEvent (display, window, False, mask, &event);
         XFlush (display);
     }
 
     /** An event of the pointer at a point of the window; motion, press and release share the fields. */
-    XEvent makePointerEvent (int type, Window window, int x, int y) const
+    XEvent makePointerEvent (int type, Window window, int x, int y, unsigned int button) const
     {
         XEvent event {};
-        auto& button = event.xbutton;
-        button.type = type;
-        button.send_event = True;
-        button.display = display;
-        button.window = window;
-        button.root = DefaultRootWindow (display);
-        button.time = CurrentTime;
-        button.x = button.x_root = x;
-        button.y = button.y_root = y;
-        button.same_screen = True;
-        button.button = type == MotionNotify ? 0 : Button1;
-        button.state = type == ButtonRelease ? Button1Mask : 0;
+        auto& fields = event.xbutton;
+        fields.type = type;
+        fields.send_event = True;
+        fields.display = display;
+        fields.window = window;
+        fields.root = DefaultRootWindow (display);
+        fields.time = CurrentTime;
+        fields.x = fields.x_root = x;
+        fields.y = fields.y_root = y;
+        fields.same_screen = True;
+        event.xbutton.button = type == MotionNotify ? 0 : button;
+        event.xbutton.state = type == ButtonRelease ? (Button1Mask << (button - Button1)) : 0;
         return event;
     }
 
-    void move (Window window, int x, int y)
-    {
-        auto event = makePointerEvent (MotionNotify, window, x, y);
-        send (window, event, PointerMotionMask);
-    }
-
-    void click (Window window, int x, int y)
+    void click (Window window, int x, int y, unsigned int button)
     {
         for (const auto& [type, mask] : { std::pair { MotionNotify, PointerMotionMask },
                                           { ButtonPress, ButtonPressMask },
                                           { ButtonRelease, ButtonReleaseMask } })
         {
-            auto event = makePointerEvent (type, window, x, y);
+            auto event = makePointerEvent (type, window, x, y, button);
+            send (window, event, mask);
+        }
+    }
+
+    void pressKey (Window window, KeySym symbol)
+    {
+        for (const auto& [type, mask] : { std::pair { KeyPress, KeyPressMask }, { KeyRelease, KeyReleaseMask } })
+        {
+            XEvent event {};
+            event.xkey.type = type;
+            event.xkey.send_event = True;
+            event.xkey.display = display;
+            event.xkey.window = window;
+            event.xkey.root = DefaultRootWindow (display);
+            event.xkey.time = CurrentTime;
+            event.xkey.same_screen = True;
+            event.xkey.keycode = XKeysymToKeycode (display, symbol);
             send (window, event, mask);
         }
     }
@@ -239,7 +214,13 @@ PluginWindow::PluginWindow (juce::AudioPluginInstance& instance)
     pumpMessagesUntil ([this] { return (pluginWindow = x->findInnermost (hostWindow)) != 0; }, timeout);
 }
 
-PluginWindow::~PluginWindow() { editor.reset(); }
+PluginWindow::~PluginWindow()
+{
+    // JUCE's host posts work on its window for each change of the plug-in's window, which must run
+    // while the window is there.
+    pumpPendingMessages();
+    editor.reset();
+}
 
 juce::Rectangle<int> PluginWindow::getHostSize() const { return editor->getLocalBounds(); }
 
@@ -252,41 +233,24 @@ juce::Rectangle<int> PluginWindow::getPluginWindowSize() const
 bool PluginWindow::waitForSizes (juce::Rectangle<int> hostSize, juce::Rectangle<int> pluginWindowSize)
 {
     return pumpMessagesUntil ([&] { return getHostSize() == hostSize && getPluginWindowSize() == pluginWindowSize; },
-                              timeout);
+                              timeout) &&
+           pumpPendingMessages();
 }
 
 void PluginWindow::setDisplayScale (float scale) { editor->setScaleFactor (scale); }
 
-void PluginWindow::click (juce::Point<float> relativePosition)
+void PluginWindow::click (juce::Point<float> relativePosition, MouseButton button)
 {
     const auto size = getPluginWindowSize().toFloat();
     x->click (pluginWindow, juce::roundToInt (relativePosition.x * size.getWidth()),
-              juce::roundToInt (relativePosition.y * size.getHeight()));
+              juce::roundToInt (relativePosition.y * size.getHeight()),
+              button == MouseButton::primary ? Button1 : Button3);
 }
 
-bool PluginWindow::pickFromList (juce::Rectangle<float> relativeArea, int index, int numItems)
+void PluginWindow::pressArrowKeys (int count)
 {
-    const auto before = capture (relativeArea);
-    click (relativeArea.getCentre());
-    Window popup = 0;
-
-    if (!pumpMessagesUntil ([&] { return (popup = x->findPopup (hostWindow)) != 0; }, timeout))
-        return false;
-
-    // A menu takes no release in its first 250 ms, which would be the release of the click that
-    // opened it: a user's click on an item comes later, in one go, the mouse moved onto the item
-    // as it is pressed. (A menu that sees the mouse move on it also watches the keyboard focus,
-    // which this test cannot hand the plug-in in every host.)
-    const auto opened = std::chrono::steady_clock::now();
-    pumpMessagesUntil ([&] { return std::chrono::steady_clock::now() > opened + menuDeafTime; }, timeout);
-
-    const auto attributes = x->getAttributes (popup);
-    x->click (popup, attributes.width / 2,
-              (int) ((float) attributes.height * ((float) index + 0.5f) / (float) numItems));
-
-    // The list takes the pick after the menu has gone, from a message of its own.
-    return pumpMessagesUntil ([&] { return x->findPopup (hostWindow) != popup; }, timeout) &&
-           !haveSamePixels (capture (relativeArea), before);
+    for (int i = 0; i < std::abs (count); ++i)
+        x->pressKey (pluginWindow, count > 0 ? XK_Down : XK_Up);
 }
 
 juce::Image PluginWindow::capture (juce::Rectangle<float> relativeArea)

@@ -32,15 +32,19 @@ public:
     /** Tells the plug-in that the host's display is scaled, as a host does on a HiDPI screen. */
     void setDisplayScale (float scale);
 
-    /** Moves the mouse to a point of the plug-in's window (given as fractions of its size), then
-        presses and releases the primary button there. */
-    void click (juce::Point<float> relativePosition);
+    enum class MouseButton
+    {
+        primary,
+        secondary
+    };
 
-    /** Picks an item of a drop-down list of the plug-in's window (its area given as fractions of
-        the window), as a user does: a click on the list opens its menu, a click on the item closes
-        it, and the list then shows the item. The item must be another than the one shown. False
-        when no menu opens or the list does not show another item within ten seconds. */
-    bool pickFromList (juce::Rectangle<float> relativeArea, int index, int numItems);
+    /** Moves the mouse to a point of the plug-in's window (given as fractions of its size), then
+        presses and releases a button there. */
+    void click (juce::Point<float> relativePosition, MouseButton button = MouseButton::primary);
+
+    /** Presses and releases the down arrow key (or, for a negative count, the up arrow key) as
+        often as given, in the plug-in's window. */
+    void pressArrowKeys (int count);
 
     /** What the plug-in's window shows, or an area of it (as fractions of its size), once the
         picture has stopped changing. */
