@@ -5,6 +5,7 @@
 #include "HostedChecks.h"
 #include "HostingEnvironment.h"
 
+#include <Poco/Net/StreamSocket.h>
 #include <gtest/gtest.h>
 
 namespace
@@ -24,6 +25,28 @@ juce::StringArray listFiles (const juce::File& folder)
         paths.add (file.getRelativePathFrom (folder));
 
     return paths;
+}
+
+/** Connects to the hub and returns the number the hub gave the connection; 0 when it did not
+    accept it within ten seconds. */
+int connectAsClient (HubSimulator& hub, Poco::Net::StreamSocket& socket)
+{
+    socket.connect (Poco::Net::SocketAddress ("127.0.0.1", (Poco::UInt16) hub.getPort()));
+    const auto address = socket.address().toString();
+    int number = 0;
+
+    hub.waitUntil (
+        [&]
+        {
+            for (const auto& client : hub.getClients())
+                if (client.address == address)
+                    number = client.id;
+
+            return number != 0;
+        },
+        std::chrono::seconds (10));
+
+    return number;
 }
 
 bool isTheProductsOwn (const juce::String& path)
@@ -119,19 +142,16 @@ TEST_P (HostedState, ScanningStartsNoLinkAndWritesOnlyTheProductsOwnFiles)
 {
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     const auto filesBefore = listFiles (home);
-    const auto clientsBefore = hub.getClients().size();
 
+    // The hub numbers connections in the order it accepts them: connections of the test's own
+    // before and after the scan are numbered one after the other unless the scan connected too.
+    Poco::Net::StreamSocket before, after;
+    const auto beforeScan = connectAsClient (hub, before);
     ASSERT_NE (HostingEnvironment::getHost().scan (GetParam()), nullptr);
+    EXPECT_EQ (connectAsClient (hub, after), beforeScan + 1) << "the scan connected to the hub";
 
     for (const auto& path : listFiles (home))
         EXPECT_TRUE (filesBefore.contains (path) || isTheProductsOwn (path)) << "the scan wrote " << path;
-
-    // An instance that the host asks for its state connects: the hub hears from it and from no scan.
-    HostedInstance instance (HostingEnvironment::getHost(), GetParam());
-    ASSERT_TRUE (instance.isLoaded()) << instance.getLoadError();
-    instance.saveState();
-    ASSERT_TRUE (hub.waitForRegisteredClients (clientsBefore + 1, std::chrono::seconds (10)));
-    EXPECT_EQ (hub.getClients().size(), clientsBefore + 1);
 }
 
 TEST_P (HostedState, ANewInstanceWorksAfterTheLastOneWent)
