@@ -10,13 +10,17 @@
 # "plug:param_00" … "plug:param_21". Hosts that list parameters by URI (JUCE-based ones do)
 # then list them in index order.
 #
-# The processor has one program without a name, which the wrapper would publish as a
-# nameless preset that does nothing when loaded. Programs without a name are left out of
-# the manifest.
+# Hosts see the steps of every parameter, as VST3 hosts do. The stepped controls (integer
+# parameters) take atom:Int values, where the wrapper would declare them as floats and hosts
+# would offer every value in between; their changes go out as atom:Int too. The scale points of
+# a switch or a choice carry the values the parameter takes (0, 1, 2), where the wrapper writes
+# them between 0 and 1 while the parameter's range is 0 … 2: hosts would show "High" for "Low".
 #
-# The LV2 wrapper is built from a copy of JUCE's source with these two changes; nothing
-# else in the wrapper changes, and the identifiers seen by the rest of the product stay
-# "0" … "21".
+# The processor has one program, which stands for the instance's current values: published,
+# it would be a preset that does nothing when loaded. Programs are left out of the manifest.
+#
+# The LV2 wrapper is built from a copy of JUCE's source with these changes; nothing else in
+# the wrapper changes, and the identifiers seen by the rest of the product stay "0" … "21".
 
 # Replaces one exact piece of the wrapper's source, failing when JUCE no longer has it.
 function(kolvar_replace_in_lv2_wrapper source_var original replacement)
@@ -47,8 +51,24 @@ function(kolvar_adapt_lv2_wrapper)
         "URL::addEscapeChars (\"param_\" + LegacyAudioParameter::getParamID (&param, false).paddedLeft ('0', 2), true)")
 
     kolvar_replace_in_lv2_wrapper(source
-        "for (auto i = 0, end = proc.getNumPrograms(); i < end; ++i)\n        {\n"
-        "for (auto i = 0, end = proc.getNumPrograms(); i < end; ++i)\n        {\n            if (proc.getProgramName (i).isEmpty())\n                continue;\n\n")
+        "os << \"\\trdfs:range atom:Float ;\\n\";"
+        "os << \"\\trdfs:range \" << (isInteger (param) ? \"atom:Int\" : \"atom:Float\") << \" ;\\n\";")
+
+    kolvar_replace_in_lv2_wrapper(source
+        "lv2_atom_forge_float (forge, [&]"
+        "[&] (LV2_Atom_Forge* f, float v) { return isInteger (param) ? lv2_atom_forge_int (f, roundToInt (v)) : lv2_atom_forge_float (f, v); } (forge, [&]")
+
+    kolvar_replace_in_lv2_wrapper(source
+        "const auto JucePluginLV2UriProgram"
+        "static bool isInteger (const AudioProcessorParameter& param) { return dynamic_cast<const AudioParameterInt*> (&param) != nullptr; }\n\nconst auto JucePluginLV2UriProgram")
+
+    kolvar_replace_in_lv2_wrapper(source
+        "\"\\t\\trdf:value \" << value << \" ;\\n\""
+        "\"\\t\\trdf:value \" << (dynamic_cast<const RangedAudioParameter*> (&param) != nullptr ? dynamic_cast<const RangedAudioParameter*> (&param)->convertFrom0to1 (value) : value) << \" ;\\n\"")
+
+    kolvar_replace_in_lv2_wrapper(source
+        "for (auto i = 0, end = proc.getNumPrograms(); i < end; ++i)"
+        "for (auto i = 0, end = 0; i < end; ++i)")
 
     file(MAKE_DIRECTORY "${patched_dir}")
     file(WRITE "${patched}.tmp" "${source}")

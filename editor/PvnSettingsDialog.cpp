@@ -143,18 +143,10 @@ void PvnSettingsDialog::reloadSettings()
             break;
         }
     }
-
-    selectedScale = (float) uiSizeBox.getSelectedId();
 }
 
 void PvnSettingsDialog::comboBoxChanged (juce::ComboBox* box)
 {
-    if (box == &uiSizeBox)
-    {
-        selectedScale = (float) uiSizeBox.getSelectedId();
-        return;
-    }
-
     if (box != &hubLocationBox)
         return;
 
@@ -207,9 +199,13 @@ void PvnSettingsDialog::save()
 
     noticeLabel.setVisible (false);
 
+    // The size as the box shows it now, as the text just written: the box tells its listeners later.
     if (changes.count (AppSettingsKeys::windowResolution) != 0)
-        getEditorSize() = { (int) (selectedScale * (float) EditorSize::baseWidth / 100.0f),
-                            (int) (selectedScale * (float) EditorSize::baseHeight / 100.0f) };
+    {
+        const auto scale = (float) uiSizeBox.getSelectedId();
+        getEditorSize() = { (int) (scale * (float) EditorSize::baseWidth / 100.0f),
+                            (int) (scale * (float) EditorSize::baseHeight / 100.0f) };
+    }
 
     if (onClose != nullptr)
         onClose (true, changes);

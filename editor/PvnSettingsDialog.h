@@ -65,7 +65,6 @@ private:
     juce::String storedHubLocation;
     juce::String storedIpAddress;
     juce::String storedResolution;
-    float selectedScale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PvnSettingsDialog)
 };

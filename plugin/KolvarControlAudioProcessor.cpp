@@ -145,7 +145,7 @@ juce::AudioProcessorEditor* KolvarControlAudioProcessor::createEditor()
 int KolvarControlAudioProcessor::getNumPrograms() { return 1; }
 int KolvarControlAudioProcessor::getCurrentProgram() { return 0; }
 void KolvarControlAudioProcessor::setCurrentProgram (int) {}
-const juce::String KolvarControlAudioProcessor::getProgramName (int) { return {}; }
+const juce::String KolvarControlAudioProcessor::getProgramName (int) { return programName; }
 void KolvarControlAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 //==============================================================================

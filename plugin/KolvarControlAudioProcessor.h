@@ -38,6 +38,11 @@ public:
     static constexpr uint16_t hubClientId = 7777;
     static constexpr int gainMeterControlId = 22;
 
+    /** The name of the one program. Hosts that list programs (VST3 hosts do) show it; choosing it
+        or renaming it changes nothing, and the current preset lives in the preset bar and the
+        state. A fixed name, as the wrapper never tells a host that program names changed. */
+    static constexpr const char* programName = "Default";
+
     /** Hosts always get the hub's own port and the product's timings; tests may run a hub
         elsewhere and shorten the link's time-outs. */
     explicit KolvarControlAudioProcessor (int hubPort = HubProtocol::defaultPort,

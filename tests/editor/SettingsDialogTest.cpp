@@ -265,6 +265,24 @@ TEST_F (SettingsDialogTest, SaveThatCannotBeWrittenSaysSoAndChangesNothing)
     EXPECT_EQ (getEditorSize().width, 1986);
 }
 
+TEST_F (SettingsDialogTest, ASizePickedFromTheListCountsForASaveRightAfter)
+{
+    store ("Local", "127.0.0.1", "100%");
+    getEditorSize() = { 1324, 194 };
+    show();
+
+    // The list's menu picks an item and tells the page later, from a message of its own: a Save
+    // handled before that message saves the picked size and gives the window that size.
+    box (1).setSelectedId (200, juce::sendNotificationAsync);
+    dialog.buttonClicked (&saveButton());
+
+    ASSERT_EQ (reports.size(), 1u);
+    EXPECT_EQ (reports[0].second, (Changes { { "WindowResolution", "200%" } }));
+    EXPECT_EQ (getEditorSize().width, 2648);
+    EXPECT_EQ (getEditorSize().height, 388);
+    ASSERT_TRUE (pumpPendingMessages());
+}
+
 TEST_F (SettingsDialogTest, AStoredHostNameIsShownUnusedAndASaveReplacesIt)
 {
     store ("Remote", "localhost", "100%");

@@ -113,12 +113,13 @@ TEST (Lv2Bundle, ParameterUrisSortInIndexOrder)
     }
 }
 
-TEST (Lv2Bundle, OffersNoPresetWithoutAName)
+TEST (Lv2Bundle, OffersNoPreset)
 {
     Lv2TestHost host (KOLVAR_LV2_BUNDLE, pluginUri);
     ASSERT_TRUE (host.foundPlugin());
 
-    // The one program has no name: published, it would be a nameless preset that does nothing.
+    // The one program stands for the instance's current values: published, it would be a preset
+    // that does nothing when loaded.
     EXPECT_EQ (host.getPresetLabels(), std::vector<std::string> {});
 }
 

@@ -82,7 +82,8 @@ TEST (AudioProcessor, AnswersAsTheBuildDeclaresAndIgnoresProgramChanges)
     EXPECT_EQ (created->producesMidi(), JucePlugin_ProducesMidiOutput != 0);
     EXPECT_EQ (created->isMidiEffect(), JucePlugin_IsMidiEffect != 0);
 
-    // The one program is only there for hosts that need one: choosing or renaming it changes nothing.
+    // The one program is only there for hosts that need one, with a name for those that list it:
+    // choosing or renaming it changes nothing.
     const ReservedPort noHub;
     KolvarControlAudioProcessor processor (noHub.getPort());
     ASSERT_EQ (processor.getNumPrograms(), 1);
@@ -90,7 +91,7 @@ TEST (AudioProcessor, AnswersAsTheBuildDeclaresAndIgnoresProgramChanges)
     processor.setCurrentProgram (3);
     processor.changeProgramName (0, "renamed");
     EXPECT_EQ (saveHostState (processor), before);
-    EXPECT_EQ (processor.getProgramName (processor.getCurrentProgram()), juce::String());
+    EXPECT_EQ (processor.getProgramName (processor.getCurrentProgram()), "Default");
 }
 
 TEST (AudioProcessor, StandaloneAppStartsTheLinkEvenWithoutSavedState)
