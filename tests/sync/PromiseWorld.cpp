@@ -6,6 +6,7 @@
 #include "support/Polling.h"
 #include "support/SilentLink.h"
 
+#include <algorithm>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -235,12 +236,17 @@ void PromiseWorld::restartHub()
 
 void PromiseWorld::silenceTheLink (int instance)
 {
-    // Mostly an instance that holds a unit: its choice must be the same at the next quiet point,
-    // unless a pick, a restore or an unplugged unit may have changed it meanwhile.
+    // Mostly an instance that holds a unit. Once no pick or claim is on its way, its choice must be
+    // the same at the next quiet point, unless a pick, a restore or an unplugged unit may have
+    // changed it meanwhile.
+    const auto quiet = pollUntil ([this] { return isQuiet(); }, 20s);
+
     for (int i = 0; i < numInstances && !instances[(size_t) instance]->isHoldingHardware(); ++i)
         instance = (instance + 1) % numInstances;
 
-    expectedChoice = { instance, instances[(size_t) instance]->getSelectedHardwareName(), "its link went silent" };
+    if (quiet)
+        expectedChoice = { instance, instances[(size_t) instance]->getSelectedHardwareName(), "its link went silent" };
+
     hub->setReading (false);
     const auto lost = changeUntilTheLinkIsLost (*instances[(size_t) instance]);
     hub->setReading (true);
@@ -248,6 +254,28 @@ void PromiseWorld::silenceTheLink (int instance)
     note (
         "instance " + std::to_string (instance) + "'s link goes silent" +
         (lost ? " until the instance gives it up; the hub keeps its unit a while longer" : ", but is never given up"));
+}
+
+bool PromiseWorld::isQuiet() const
+{
+    const auto units = hub->getUnits();
+
+    for (const auto& instance : instances)
+    {
+        const auto selected = instance->getSelectedHardwareName();
+        const auto unit = std::find_if (units.begin(), units.end(), [&] (const auto& u) { return u.name == selected; });
+
+        // A pick on its way shows as the editor's target.
+        if (!instance->isHubRegistered() || instance->getHardwareView().target != selected)
+            return false;
+
+        // A selected unit that is there is held by its instance, or kept for a connection that has gone.
+        if (!selected.empty() && unit != units.end() && unit->connected && !instance->isHoldingHardware() &&
+            !(unit->holder != 0 && unit->holderName.empty()))
+            return false;
+    }
+
+    return true;
 }
 
 void PromiseWorld::answerAPickLate (int instance)

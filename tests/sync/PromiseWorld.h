@@ -72,6 +72,8 @@ private:
     void restartHub();
     void burstWhileTheHubStalls (int instance);
     void silenceTheLink (int instance);
+    /** No pick or claim is on its way: every instance's choice is held, or cannot be. */
+    bool isQuiet() const;
     void answerAPickLate (int instance);
 
     const unsigned seed;
