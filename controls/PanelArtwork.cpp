@@ -3,7 +3,7 @@
 #include "BinaryData.h"
 #include "controls/PicturesInDecoding.h"
 #include "controls/PngFile.h"
-#include "editor/EditorSize.h"
+#include "settings/EditorSize.h"
 
 namespace
 {

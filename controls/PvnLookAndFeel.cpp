@@ -2,7 +2,7 @@
 
 #include "controls/PvnDropDownBox.h"
 #include "controls/PvnRotarySlider.h"
-#include "editor/EditorSize.h"
+#include "settings/EditorSize.h"
 
 const juce::Colour PvnLookAndFeel::face { 0xff4d4d4d };
 const juce::Colour PvnLookAndFeel::hoverFace { 0xff757575 };

@@ -2,11 +2,11 @@
 
 #include "controls/PanelArtwork.h"
 #include "editor/EditorIcons.h"
-#include "editor/EditorSize.h"
 #include "editor/KnobDisplays.h"
 #include "editor/PanelLayout.h"
-#include "plugin/AppSettings.h"
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "settings/AppSettings.h"
+#include "settings/EditorSize.h"
 
 #include <algorithm>
 

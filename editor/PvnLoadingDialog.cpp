@@ -1,7 +1,7 @@
 #include "editor/PvnLoadingDialog.h"
 
 #include "controls/PanelArtwork.h"
-#include "editor/EditorSize.h"
+#include "settings/EditorSize.h"
 
 #include <cmath>
 

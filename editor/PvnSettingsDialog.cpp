@@ -1,8 +1,8 @@
 #include "editor/PvnSettingsDialog.h"
 
-#include "editor/EditorSize.h"
 #include "hub/HubAddress.h"
-#include "plugin/AppSettings.h"
+#include "settings/AppSettings.h"
+#include "settings/EditorSize.h"
 
 namespace
 {

@@ -1,13 +1,13 @@
 #include "plugin/KolvarControlAudioProcessor.h"
 
-#include "editor/EditorSize.h"
 #include "editor/KolvarControlAudioProcessorEditor.h"
 #include "editor/ProcessorChangeListener.h"
 #include "hub/Commands.h"
-#include "plugin/AppSettings.h"
 #include "plugin/KolvarParameterTable.h"
 #include "plugin/RestoredParameterState.h"
 #include "plugin/StateBlobReader.h"
+#include "settings/AppSettings.h"
+#include "settings/EditorSize.h"
 
 namespace
 {

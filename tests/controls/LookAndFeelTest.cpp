@@ -2,7 +2,7 @@
 
 #include "controls/PvnDropDownBox.h"
 #include "controls/PvnLookAndFeel.h"
-#include "editor/EditorSize.h"
+#include "settings/EditorSize.h"
 
 #include <gtest/gtest.h>
 

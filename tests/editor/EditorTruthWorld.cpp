@@ -1,8 +1,8 @@
 #include "EditorTruthWorld.h"
 
 #include "ComponentSearch.h"
-#include "editor/EditorSize.h"
 #include "editor/KolvarControlAudioProcessorEditor.h"
+#include "settings/EditorSize.h"
 #include "support/HostStateBlob.h"
 #include "support/HubAddressSetting.h"
 #include "support/MessagePump.h"

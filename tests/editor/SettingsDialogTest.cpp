@@ -2,8 +2,8 @@
 
 #include "ComponentSearch.h"
 #include "EditorHarness.h"
-#include "editor/EditorSize.h"
-#include "plugin/AppSettings.h"
+#include "settings/AppSettings.h"
+#include "settings/EditorSize.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The stored "WindowResolution" sizes every editor of the process, read once when the first
 // editor opens. Alone in its executable, so that nothing has read the size record before.
 
-#include "plugin/AppSettings.h"
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "settings/AppSettings.h"
 #include "support/ReservedPort.h"
 
 #include <gtest/gtest.h>

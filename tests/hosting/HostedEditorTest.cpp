@@ -5,9 +5,9 @@
 #include "HostedChecks.h"
 #include "HostingEnvironment.h"
 #include "PluginWindow.h"
-#include "editor/EditorSize.h"
 #include "editor/PanelLayout.h"
-#include "plugin/AppSettings.h"
+#include "settings/AppSettings.h"
+#include "settings/EditorSize.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "HostingEnvironment.h"
 
-#include "plugin/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "support/HubAddressSetting.h"
 
 namespace

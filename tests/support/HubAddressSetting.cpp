@@ -1,6 +1,6 @@
 #include "support/HubAddressSetting.h"
 
-#include "plugin/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 // the values written whole; 1, with a line on what went wrong, otherwise. Run many times over by
 // SettingsFirstUseTest: each run is one first use.
 
-#include "editor/EditorSize.h"
-#include "plugin/AppSettings.h"
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "settings/AppSettings.h"
+#include "settings/EditorSize.h"
 #include "support/ReservedPort.h"
 #include "support/TemporaryHome.h"
 

@@ -6,10 +6,10 @@
 #include "controls/PvnLookAndFeel.h"
 #include "controls/PvnRotarySlider.h"
 #include "controls/PvnToggleButton.h"
-#include "editor/EditorSize.h"
 #include "editor/PanelLayout.h"
 #include "editor/PanelPictures.h"
 #include "plugin/KolvarParameterTable.h"
+#include "settings/EditorSize.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

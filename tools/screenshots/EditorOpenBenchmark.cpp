@@ -13,9 +13,9 @@
 // window that is already there, as a host's is, at the display's scale. Goals are judged on the
 // host-warmed figures, with the fully cold ones beside them. Prints figures; it checks nothing.
 
-#include "editor/EditorSize.h"
 #include "editor/KolvarControlAudioProcessorEditor.h"
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "settings/EditorSize.h"
 #include "support/MessagePump.h"
 #include "support/ReservedPort.h"
 #include "support/TemporaryHome.h"

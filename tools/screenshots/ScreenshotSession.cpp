@@ -1,8 +1,8 @@
 #include "ScreenshotSession.h"
 
-#include "editor/EditorSize.h"
 #include "editor/KolvarControlAudioProcessorEditor.h"
 #include "plugin/PresetFolder.h"
+#include "settings/EditorSize.h"
 #include "support/MessagePump.h"
 
 #include <iostream>

@@ -1,6 +1,6 @@
-#include "editor/EditorSize.h"
+#include "settings/EditorSize.h"
 
-#include "plugin/AppSettings.h"
+#include "settings/AppSettings.h"
 
 EditorSize EditorSize::fromResolution (const juce::String& resolution)
 {

@@ -1,4 +1,4 @@
-#include "editor/EditorSize.h"
+#include "settings/EditorSize.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "RawTestHub.h"
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "support/RecordingLogger.h"

@@ -1,7 +1,7 @@
-#include "plugin/AppSettings.h"
+#include "settings/AppSettings.h"
 
-#include "editor/RegexGroups.h"
 #include "hub/HubAddress.h"
+#include "settings/RegexGroups.h"
 
 juce::PropertiesFile::Options getAppSettingsOptions()
 {

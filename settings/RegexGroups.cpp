@@ -1,4 +1,4 @@
-#include "editor/RegexGroups.h"
+#include "settings/RegexGroups.h"
 
 #include <regex>
 
