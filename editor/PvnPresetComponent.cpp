@@ -1,6 +1,6 @@
 #include "editor/PvnPresetComponent.h"
 
-#include "plugin/PresetFolder.h"
+#include "presets/PresetFolder.h"
 
 PvnPresetComponent::PvnPresetComponent (PvnPresetHandler& presetStore, std::unique_ptr<juce::Drawable> saveIcon,
                                         juce::LookAndFeel* lookAndFeelToUse)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/PvnDropDownBox.h"
-#include "plugin/PvnPresetHandler.h"
+#include "presets/PvnPresetHandler.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -7,8 +7,8 @@
 #include "plugin/HardwareClaim.h"
 #include "plugin/PostedCallGuard.h"
 #include "plugin/PresetTracker.h"
-#include "plugin/PvnPresetHandler.h"
-#include "plugin/PvnPresetHandlerListener.h"
+#include "presets/PvnPresetHandler.h"
+#include "presets/PvnPresetHandlerListener.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

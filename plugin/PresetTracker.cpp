@@ -1,6 +1,6 @@
 #include "plugin/PresetTracker.h"
 
-#include "plugin/PvnPresetHandler.h"
+#include "presets/PvnPresetHandler.h"
 
 PresetTracker::PresetTracker() { clearValues(); }
 

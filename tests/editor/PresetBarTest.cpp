@@ -4,7 +4,7 @@
 #include "EditorHarness.h"
 #include "RecordingLookAndFeel.h"
 #include "plugin/KolvarParameterTable.h"
-#include "plugin/PresetFolder.h"
+#include "presets/PresetFolder.h"
 #include "support/JucePrinters.h"
 #include "support/MessagePump.h"
 

@@ -1,7 +1,7 @@
 #include "AcfTestHost.h"
 #include "FourCharCode.h"
 #include "plugin/KolvarParameterTable.h"
-#include "plugin/PresetFolder.h"
+#include "presets/PresetFolder.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // a parameter tree must change nothing.
 
 #include "plugin/KolvarControlAudioProcessor.h"
-#include "plugin/PresetFolder.h"
+#include "presets/PresetFolder.h"
 #include "support/HostStateBlob.h"
 #include "support/ReservedPort.h"
 

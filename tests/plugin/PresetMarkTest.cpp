@@ -4,7 +4,7 @@
 // the session stored, and keeps the stored mark only when this machine does not know the preset.
 
 #include "plugin/KolvarControlAudioProcessor.h"
-#include "plugin/PresetFolder.h"
+#include "presets/PresetFolder.h"
 #include "support/HostStateBlob.h"
 #include "support/ReservedPort.h"
 

@@ -1,6 +1,6 @@
 #include "plugin/KolvarControlAudioProcessor.h"
-#include "plugin/PresetFolder.h"
 #include "plugin/StateBlobReader.h"
+#include "presets/PresetFolder.h"
 #include "support/HostStateBlob.h"
 #include "support/ReservedPort.h"
 #include "support/ScopedLocale.h"

@@ -1,6 +1,6 @@
 #include "sync/PromiseWorld.h"
 
-#include "plugin/PresetFolder.h"
+#include "presets/PresetFolder.h"
 #include "support/HostStateBlob.h"
 #include "support/HubAddressSetting.h"
 #include "support/Polling.h"

@@ -5,7 +5,7 @@
 // run (tools/tsan/run-thread-tests.sh) catches every unguarded access.
 
 #include "plugin/KolvarControlAudioProcessor.h"
-#include "plugin/PresetFolder.h"
+#include "presets/PresetFolder.h"
 #include "support/HostStateBlob.h"
 #include "support/JucePrinters.h"
 #include "support/MessagePump.h"

@@ -3,7 +3,6 @@
 // that the preset's modified mark flips back and forth. Opening an editor must never wait for
 // that thread, nor make it wait: a watchdog ends the run when it hangs.
 
-#include "Watchdog.h"
 #include "controls/PvnDropDownBox.h"
 #include "editor/ComponentSearch.h"
 #include "editor/PvnPresetComponent.h"
@@ -12,6 +11,7 @@
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "support/MessagePump.h"
 #include "support/ReservedPort.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 //   kolvar-preset-benchmarks [sessions]
 
 #include "plugin/KolvarControlAudioProcessor.h"
-#include "plugin/PresetFolder.h"
+#include "presets/PresetFolder.h"
 
 #include <juce_events/juce_events.h>
 

@@ -6,7 +6,7 @@
 //
 // A broken rule aborts, which libFuzzer and the corpus replay report as a failure.
 
-#include "plugin/PresetXmlReader.h"
+#include "presets/PresetXmlReader.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "ScreenshotSession.h"
 
 #include "editor/KolvarControlAudioProcessorEditor.h"
-#include "plugin/PresetFolder.h"
+#include "presets/PresetFolder.h"
 #include "settings/EditorSize.h"
 #include "support/MessagePump.h"
 

@@ -1,4 +1,4 @@
-#include "plugin/FileStamp.h"
+#include "presets/FileStamp.h"
 
 namespace
 {

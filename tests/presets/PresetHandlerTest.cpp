@@ -1,5 +1,5 @@
 #include "plugin/KolvarControlAudioProcessor.h"
-#include "plugin/PresetFolder.h"
+#include "presets/PresetFolder.h"
 #include "support/HostStateBlob.h"
 #include "support/JucePrinters.h"
 #include "support/ReservedPort.h"

@@ -1,6 +1,6 @@
-#include "plugin/PresetFolderScanner.h"
+#include "presets/PresetFolderScanner.h"
 
-#include "plugin/PresetFolder.h"
+#include "presets/PresetFolder.h"
 
 #include <dirent.h>
 #include <time.h>

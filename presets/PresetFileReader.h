@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/FileStamp.h"
+#include "presets/FileStamp.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

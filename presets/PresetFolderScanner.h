@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/FileStamp.h"
+#include "presets/FileStamp.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
-#include "plugin/PresetFileReader.h"
+#include "presets/PresetFileReader.h"
 
-#include "plugin/PresetXmlReader.h"
+#include "presets/PresetXmlReader.h"
 
 #include <fcntl.h>
 #include <unistd.h>

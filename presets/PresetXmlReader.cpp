@@ -1,4 +1,4 @@
-#include "plugin/PresetXmlReader.h"
+#include "presets/PresetXmlReader.h"
 
 #include <expat.h>
 

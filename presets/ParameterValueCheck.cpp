@@ -1,4 +1,4 @@
-#include "plugin/ParameterValueCheck.h"
+#include "presets/ParameterValueCheck.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "plugin/PvnPresetHandler.h"
+#include "presets/PvnPresetHandler.h"
 
 #include "plugin/KolvarParameterTable.h"
-#include "plugin/ParameterValueCheck.h"
-#include "plugin/PresetFileReader.h"
-#include "plugin/PresetFolder.h"
-#include "plugin/PresetXmlReader.h"
+#include "presets/ParameterValueCheck.h"
+#include "presets/PresetFileReader.h"
+#include "presets/PresetFolder.h"
+#include "presets/PresetXmlReader.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // text holds; what no preset holds is refused whole, and a check that builds no tree says so too. A tree the plug-in
 // writes as a preset reads back as the same tree, whatever names and values it holds.
 
-#include "plugin/PresetXmlReader.h"
+#include "presets/PresetXmlReader.h"
 #include "support/JucePrinters.h"
 #include "support/ScopedLocale.h"
 

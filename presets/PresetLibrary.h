@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/FileStamp.h"
-#include "plugin/PresetFolderScanner.h"
+#include "presets/FileStamp.h"
+#include "presets/PresetFolderScanner.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/PresetFolder.h"
+#include "presets/PresetFolder.h"
 
 juce::File getPresetFolder()
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "plugin/PresetFolder.h"
-#include "plugin/PresetLibrary.h"
-#include "plugin/PresetLookup.h"
-#include "plugin/PvnPresetHandlerListener.h"
+#include "presets/PresetFolder.h"
+#include "presets/PresetLibrary.h"
+#include "presets/PresetLookup.h"
+#include "presets/PvnPresetHandlerListener.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

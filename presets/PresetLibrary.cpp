@@ -1,8 +1,8 @@
-#include "plugin/PresetLibrary.h"
+#include "presets/PresetLibrary.h"
 
-#include "plugin/PresetFileReader.h"
-#include "plugin/PresetFolder.h"
-#include "plugin/PresetXmlReader.h"
+#include "presets/PresetFileReader.h"
+#include "presets/PresetFolder.h"
+#include "presets/PresetXmlReader.h"
 
 #include <cstring>
 

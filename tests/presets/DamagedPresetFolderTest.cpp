@@ -4,11 +4,11 @@
 // that never answers is skipped, with a line in the log.
 
 #include "plugin/KolvarControlAudioProcessor.h"
-#include "plugin/PresetFolder.h"
+#include "presets/PresetFolder.h"
 #include "support/JucePrinters.h"
 #include "support/RecordingLogger.h"
 #include "support/ReservedPort.h"
-#include "threads/Watchdog.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
