@@ -7,15 +7,15 @@
 #include "controls/PvnRotarySlider.h"
 #include "controls/PvnToggleButton.h"
 #include "controls/PvnTooltipWindow.h"
-#include "editor/EditorChangeListener.h"
 #include "editor/HardwareUnitList.h"
 #include "editor/PanelPictures.h"
-#include "editor/ProcessorChangeListener.h"
 #include "editor/PvnLoadingDialog.h"
 #include "editor/PvnPresetComponent.h"
 #include "editor/PvnSettingsDialog.h"
 #include "editor/RecallSheetCommand.h"
 #include "editor/SmoothImageComponent.h"
+#include "plugin/EditorChangeListener.h"
+#include "plugin/ProcessorChangeListener.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

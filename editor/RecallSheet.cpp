@@ -2,10 +2,10 @@
 
 #include "controls/PanelArtwork.h"
 #include "controls/PvnDropDownBox.h"
-#include "editor/EditorChangeListener.h"
 #include "editor/KolvarControlAudioProcessorEditor.h"
 #include "editor/PanelLayout.h"
 #include "editor/RecallSheetText.h"
+#include "plugin/EditorChangeListener.h"
 #include "plugin/KolvarControlAudioProcessor.h"
 
 #include <functional>

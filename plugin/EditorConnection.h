@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/ProcessorChangeListener.h"
 #include "plugin/PresetTracker.h"
+#include "plugin/ProcessorChangeListener.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,9 +1,9 @@
 #include "plugin/KolvarControlAudioProcessor.h"
 
 #include "editor/KolvarControlAudioProcessorEditor.h"
-#include "editor/ProcessorChangeListener.h"
 #include "hub/Commands.h"
 #include "plugin/KolvarParameterTable.h"
+#include "plugin/ProcessorChangeListener.h"
 #include "plugin/RestoredParameterState.h"
 #include "plugin/StateBlobReader.h"
 #include "settings/AppSettings.h"

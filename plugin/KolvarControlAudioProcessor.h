@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/EditorChangeListener.h"
 #include "hub/HubConnection.h"
 #include "hub/PvnCommunicationMessageHandler.h"
+#include "plugin/EditorChangeListener.h"
 #include "plugin/EditorConnection.h"
 #include "plugin/HardwareClaim.h"
 #include "plugin/PostedCallGuard.h"

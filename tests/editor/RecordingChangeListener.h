@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/EditorChangeListener.h"
+#include "plugin/EditorChangeListener.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ProcessorChangeListener.h"
+#include "plugin/ProcessorChangeListener.h"
 #include "support/JucePrinters.h"
 
 #include <functional>
