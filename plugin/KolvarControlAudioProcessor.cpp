@@ -1,13 +1,11 @@
 #include "plugin/KolvarControlAudioProcessor.h"
 
-#include "editor/KolvarControlAudioProcessorEditor.h"
 #include "hub/Commands.h"
 #include "plugin/KolvarParameterTable.h"
 #include "plugin/ProcessorChangeListener.h"
 #include "plugin/RestoredParameterState.h"
 #include "plugin/StateBlobReader.h"
 #include "settings/AppSettings.h"
-#include "settings/EditorSize.h"
 
 namespace
 {
@@ -120,26 +118,16 @@ bool KolvarControlAudioProcessor::acceptsMidi() const { return false; }
 bool KolvarControlAudioProcessor::producesMidi() const { return false; }
 bool KolvarControlAudioProcessor::isMidiEffect() const { return false; }
 
-bool KolvarControlAudioProcessor::hasEditor() const { return true; }
+bool KolvarControlAudioProcessor::hasEditor() const { return false; }
 
-juce::AudioProcessorEditor* KolvarControlAudioProcessor::createEditor()
+juce::AudioProcessorEditor* KolvarControlAudioProcessor::createEditor() { return nullptr; }
+
+KolvarControlAudioProcessor::EditorOpening KolvarControlAudioProcessor::prepareEditor()
 {
     // Some hosts ask for the state only when the session is saved: a user who inserts the
     // plug-in and opens its window must not wait until then for the hub.
     startHubLinkIfNeeded();
-
-    const auto view = hardwareClaim.getView();
-    const auto presetName = presetTracker.getCurrentName();
-    const auto modified = presetTracker.isModified();
-    const auto& size = getEditorSize();
-
-    // Built without holding a lock: building attaches to every parameter, and the threads that
-    // change parameters hold the parameter's listener lock while they call us.
-    auto newEditor = std::make_unique<KolvarControlAudioProcessorEditor> (
-        *this, *presetHandler, *this, parameters, view, hubAddressValue, size.width, size.height, presetName, modified);
-
-    connectEditor (*newEditor, presetName, modified);
-    return newEditor.release();
+    return { hardwareClaim.getView(), presetTracker.getCurrentName(), presetTracker.isModified() };
 }
 
 int KolvarControlAudioProcessor::getNumPrograms() { return 1; }
@@ -316,13 +304,12 @@ void KolvarControlAudioProcessor::hardwareSelected (const std::string& name) { h
 
 void KolvarControlAudioProcessor::editorOpened (ProcessorChangeListener& openedEditor)
 {
-    connectEditor (openedEditor, presetTracker.getCurrentName(), presetTracker.isModified());
+    editorOpened (openedEditor, { {}, presetTracker.getCurrentName(), presetTracker.isModified() });
 }
 
-void KolvarControlAudioProcessor::connectEditor (ProcessorChangeListener& openedEditor, const std::string& shownName,
-                                                 bool shownModified)
+void KolvarControlAudioProcessor::editorOpened (ProcessorChangeListener& openedEditor, const EditorOpening& shown)
 {
-    editorConnection.open (openedEditor, shownName, shownModified);
+    editorConnection.open (openedEditor, shown.presetName, shown.presetModified);
 
     // Whatever changed while it was built reaches it now.
     hardwareClaim.showViewInEditor();
@@ -388,6 +375,3 @@ void KolvarControlAudioProcessor::parameterChanged (const juce::String& paramete
     else
         hubConnection.sendControl (controlId, value);
 }
-
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new KolvarControlAudioProcessor(); }

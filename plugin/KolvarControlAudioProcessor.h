@@ -64,6 +64,8 @@ public:
     bool producesMidi() const override;
     bool isMidiEffect() const override;
 
+    /** The processor has no window of its own: KolvarControlPlugin, the instance hosts load,
+        adds it. */
     bool hasEditor() const override;
     juce::AudioProcessorEditor* createEditor() override;
 
@@ -80,7 +82,23 @@ public:
     /** Sends the integer value of every parameter to the hub in one message. */
     void sendAllControls();
 
-    /** Message thread: registers an open editor for notifications; cleared again by editorClosing. */
+    /** What an editor opened now shows of the hub, its units and the preset. */
+    struct EditorOpening
+    {
+        HardwareView hardware;
+        std::string presetName;
+        bool presetModified = false;
+    };
+
+    /** Message thread, as the host opens the window: starts the hub link if the host has not
+        asked for a state yet, and returns what the editor about to be built shows. */
+    EditorOpening prepareEditor();
+
+    /** Message thread: an editor built from that opening takes the processor's calls now; what
+        changed while it was built reaches it at once. Cleared again by editorClosing. */
+    void editorOpened (ProcessorChangeListener& openedEditor, const EditorOpening& shown);
+
+    /** Message thread: as above, for a listener that shows what is current now. */
     void editorOpened (ProcessorChangeListener& openedEditor);
 
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
@@ -128,7 +146,6 @@ public:
 
 private:
     void startStandaloneSession();
-    void connectEditor (ProcessorChangeListener& openedEditor, const std::string& shownName, bool shownModified);
     void startHubLinkIfNeeded();
     void restartHubLink (const juce::String& address);
     void handleControlChanged (int controlId, uint16_t value);

@@ -2,9 +2,9 @@
 // follows the hub afterwards. A hub simulator on a loopback port stands in for the hub.
 
 #include "ComponentSearch.h"
+#include "app/KolvarControlPlugin.h"
 #include "editor/KolvarControlAudioProcessorEditor.h"
 #include "kolvar-hub/HubSimulator.h"
-#include "plugin/KolvarControlAudioProcessor.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ struct EditorOpeningTest : public ::testing::Test
         options.meterHz = 0;
         hub = std::make_unique<HubSimulator> (options);
         hub->start();
-        processor = std::make_unique<KolvarControlAudioProcessor> (hub->getPort());
+        processor = std::make_unique<KolvarControlPlugin> (hub->getPort());
     }
 
     ~EditorOpeningTest() override
@@ -66,7 +66,7 @@ struct EditorOpeningTest : public ::testing::Test
     }
 
     std::unique_ptr<HubSimulator> hub;
-    std::unique_ptr<KolvarControlAudioProcessor> processor;
+    std::unique_ptr<KolvarControlPlugin> processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 } // namespace

@@ -2,8 +2,8 @@
 // link's threads do. Notifications posted for an editor that has closed since must do nothing;
 // tools/asan/run-asan-tests.sh runs this under AddressSanitizer to catch any that does.
 
+#include "app/KolvarControlPlugin.h"
 #include "hub/Commands.h"
-#include "plugin/KolvarControlAudioProcessor.h"
 #include "support/MessagePump.h"
 #include "support/ReservedPort.h"
 
@@ -40,7 +40,7 @@ void deliverSomeMessages (int count)
 TEST (EditorStress, NotificationsFromAnotherThreadNeverReachAClosedEditor)
 {
     const ReservedPort noHub;
-    KolvarControlAudioProcessor processor (noHub.getPort());
+    KolvarControlPlugin processor (noHub.getPort());
     std::atomic<bool> running { true };
 
     std::thread hubThread (

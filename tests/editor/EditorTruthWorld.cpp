@@ -1,4 +1,5 @@
 #include "EditorTruthWorld.h"
+#include "app/KolvarControlPlugin.h"
 
 #include "ComponentSearch.h"
 #include "editor/KolvarControlAudioProcessorEditor.h"
@@ -25,7 +26,7 @@ EditorTruthWorld::EditorTruthWorld (unsigned seed)
 {
     startHub();
     storeHubAddress (hubAddress);
-    processor = std::make_unique<KolvarControlAudioProcessor> (reservedPort.getPort(), withQuickDeliveryTimeout());
+    processor = std::make_unique<KolvarControlPlugin> (reservedPort.getPort(), withQuickDeliveryTimeout());
     other = std::make_unique<KolvarControlAudioProcessor> (reservedPort.getPort(), withQuickDeliveryTimeout());
 
     // Opening the editor starts the instance's link; the other instance's starts with a state call.

@@ -5,6 +5,7 @@
 #include "ComponentSearch.h"
 #include "EditorHarness.h"
 #include "RecordingLookAndFeel.h"
+#include "app/KolvarControlPlugin.h"
 #include "editor/RecallSheetCommand.h"
 #include "kolvar-hub/HubSimulator.h"
 #include "support/FakeFileDialog.h"
@@ -303,7 +304,7 @@ TEST_F (RecallSheetCommandTest, WithItsUnitHeldTheInstanceSendsNothingAndKeepsIt
         return found != messages.end() && std::find (found, messages.end(), then) != messages.end();
     };
 
-    KolvarControlAudioProcessor processor (hub.getPort());
+    KolvarControlPlugin processor (hub.getPort());
     juce::MemoryBlock state;
     processor.getStateInformation (state); // starts the link, as a host does
     ASSERT_TRUE (hub.waitForRegisteredClients (1, 5s));

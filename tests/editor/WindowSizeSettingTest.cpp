@@ -1,7 +1,7 @@
 // The stored "WindowResolution" sizes every editor of the process, read once when the first
 // editor opens. Alone in its executable, so that nothing has read the size record before.
 
-#include "plugin/KolvarControlAudioProcessor.h"
+#include "app/KolvarControlPlugin.h"
 #include "settings/AppSettings.h"
 #include "support/ReservedPort.h"
 
@@ -14,7 +14,7 @@ TEST (WindowSizeSetting, EditorsOpenAtTheStoredSizeReadOnce)
     ASSERT_TRUE (settings->saveIfNeeded());
 
     const ReservedPort noHub;
-    KolvarControlAudioProcessor processor (noHub.getPort());
+    KolvarControlPlugin processor (noHub.getPort());
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     EXPECT_EQ (editor->getWidth(), 993);
     EXPECT_EQ (editor->getHeight(), 145);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/aax/AaxStandInInterface.h"
+#include "app/aax/AaxStandInInterface.h"
 
 #include <juce_core/juce_core.h>
 

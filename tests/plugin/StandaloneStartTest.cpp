@@ -1,6 +1,6 @@
 // The standalone app opens the editor before the first start of a session has run.
 
-#include "plugin/KolvarControlAudioProcessor.h"
+#include "app/KolvarControlPlugin.h"
 #include "support/MessagePump.h"
 #include "support/ReservedPort.h"
 
@@ -10,7 +10,7 @@ TEST (StandaloneStart, FirstLaunchWithTheEditorOpenStartsFromTheInitPreset)
 {
     const ReservedPort noHub;
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
-    KolvarControlAudioProcessor processor (noHub.getPort());
+    KolvarControlPlugin processor (noHub.getPort());
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
 
     // No saved state to restore; the window opens the editor at once, which starts the link.

@@ -4,8 +4,8 @@
 // The library's own listener bookkeeping around our callbacks is not counted.
 
 #include "AudioThreadGuard.h"
+#include "app/KolvarControlPlugin.h"
 #include "kolvar-hub/HubSimulator.h"
-#include "plugin/KolvarControlAudioProcessor.h"
 #include "plugin/KolvarParameterTable.h"
 #include "support/MessagePump.h"
 
@@ -19,11 +19,11 @@ using namespace std::chrono_literals;
 namespace
 {
 /** The processor with the audio thread marked inside each of our callbacks. */
-class MarkedProcessor final : public KolvarControlAudioProcessor
+class MarkedProcessor final : public KolvarControlPlugin
 {
 public:
-    using KolvarControlAudioProcessor::KolvarControlAudioProcessor;
     using KolvarControlAudioProcessor::processBlock;
+    using KolvarControlPlugin::KolvarControlPlugin;
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
     {

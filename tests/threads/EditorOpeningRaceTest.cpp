@@ -3,12 +3,12 @@
 // that the preset's modified mark flips back and forth. Opening an editor must never wait for
 // that thread, nor make it wait: a watchdog ends the run when it hangs.
 
+#include "app/KolvarControlPlugin.h"
 #include "controls/PvnDropDownBox.h"
 #include "editor/ComponentSearch.h"
 #include "editor/PvnPresetComponent.h"
 #include "hub/Commands.h"
 #include "kolvar-hub/HubSimulator.h"
-#include "plugin/KolvarControlAudioProcessor.h"
 #include "support/MessagePump.h"
 #include "support/ReservedPort.h"
 #include "support/Watchdog.h"
@@ -42,7 +42,7 @@ TEST (EditorOpeningRace, EditorsOpenAndCloseWhileTheModifiedMarkFlips)
 
     HubSimulator hub (HubSimulator::onFreePort (1));
     hub.start();
-    KolvarControlAudioProcessor processor (hub.getPort());
+    KolvarControlPlugin processor (hub.getPort());
     processor.setStateInformation (nullptr, 0); // starts the link with "-Init-" current
     ASSERT_EQ (processor.getCurrentPresetName(), "-Init-");
     ASSERT_TRUE (hub.waitForRegisteredClients (1, 5s));
@@ -87,7 +87,7 @@ TEST (EditorOpeningRace, EditorOpenedWhileTheHubListsUnitsEndsShowingEveryUnit)
 {
     const Watchdog watchdog (120s, "opening an editor while the hub listed units hung");
     const ReservedPort noHub;
-    KolvarControlAudioProcessor processor (noHub.getPort());
+    KolvarControlPlugin processor (noHub.getPort());
     size_t listed = 0;
     int overlappingRounds = 0;
 

@@ -13,8 +13,8 @@
 // window that is already there, as a host's is, at the display's scale. Goals are judged on the
 // host-warmed figures, with the fully cold ones beside them. Prints figures; it checks nothing.
 
+#include "app/KolvarControlPlugin.h"
 #include "editor/KolvarControlAudioProcessorEditor.h"
-#include "plugin/KolvarControlAudioProcessor.h"
 #include "settings/EditorSize.h"
 #include "support/MessagePump.h"
 #include "support/ReservedPort.h"
@@ -188,7 +188,7 @@ void measure (const juce::String& resolution, const juce::String& mode, double d
         scaleMainDisplay (displayScale);
 
     const ReservedPort noHub;
-    KolvarControlAudioProcessor processor (noHub.getPort());
+    KolvarControlPlugin processor (noHub.getPort());
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     auto window = makeWindowPixels (displayScale);
 

@@ -1,4 +1,5 @@
 #include "ScreenshotSession.h"
+#include "app/KolvarControlPlugin.h"
 
 #include "editor/KolvarControlAudioProcessorEditor.h"
 #include "presets/PresetFolder.h"
@@ -56,7 +57,7 @@ ScreenshotSession::ScreenshotSession (juce::File outputFolder)
 {
     writePresets();
     hub.start();
-    processor = std::make_unique<KolvarControlAudioProcessor> (hub.getPort());
+    processor = std::make_unique<KolvarControlPlugin> (hub.getPort());
 }
 
 ScreenshotSession::~ScreenshotSession()

@@ -1,4 +1,4 @@
-#include "plugin/aax/AaxStandInModule.h"
+#include "app/aax/AaxStandInModule.h"
 
 AaxStandInModule& AaxStandInModule::getInstance()
 {

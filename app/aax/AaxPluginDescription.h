@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/aax/AaxStandInInterface.h"
-#include "plugin/aax/AaxStemFormat.h"
+#include "app/aax/AaxStandInInterface.h"
+#include "app/aax/AaxStemFormat.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

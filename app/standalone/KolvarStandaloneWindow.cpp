@@ -1,4 +1,4 @@
-#include "plugin/standalone/KolvarStandaloneWindow.h"
+#include "app/standalone/KolvarStandaloneWindow.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "plugin/aax/AaxPluginDescription.h"
+#include "app/aax/AaxPluginDescription.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/aax/AaxPluginDescription.h"
-#include "plugin/aax/AaxStandInInterface.h"
+#include "app/aax/AaxPluginDescription.h"
+#include "app/aax/AaxStandInInterface.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -2,8 +2,8 @@
 // uses. "--select-hardware NAME" picks that unit as soon as the hub lists it as available.
 // "--recall-sheet PRESET.pvf OUT.png" writes a preset's recall sheet and quits, with no window.
 
-#include "plugin/standalone/KolvarStandaloneWindow.h"
-#include "plugin/standalone/RecallSheetCommandLine.h"
+#include "app/standalone/KolvarStandaloneWindow.h"
+#include "app/standalone/RecallSheetCommandLine.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "plugin/standalone/RecallSheetCommandLine.h"
+#include "app/standalone/RecallSheetCommandLine.h"
 
 #include "editor/RecallSheet.h"
 #include "plugin/KolvarControlAudioProcessor.h"

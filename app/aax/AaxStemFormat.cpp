@@ -1,4 +1,4 @@
-#include "plugin/aax/AaxStemFormat.h"
+#include "app/aax/AaxStemFormat.h"
 
 const std::vector<AaxStemFormat>& AaxStemFormat::getAll()
 {

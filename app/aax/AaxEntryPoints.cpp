@@ -1,7 +1,7 @@
 // The seven entry points a host looks up in the module.
 
-#include "plugin/aax/AaxStandInInterface.h"
-#include "plugin/aax/AaxStandInModule.h"
+#include "app/aax/AaxStandInInterface.h"
+#include "app/aax/AaxStandInModule.h"
 
 KolvarAaxResult ACFStartup() { return AaxStandInModule::getInstance().startup(); }
 
