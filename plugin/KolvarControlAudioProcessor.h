@@ -91,6 +91,8 @@ public:
     /** The name this instance registers with at the hub. */
     std::string getRegistrationName() const { return instanceUuid.toString().toStdString(); }
     bool isHoldingHardware() const noexcept { return hardwareClaim.isHolding(); }
+    /** Whether a claim awaits the hub's answer. */
+    bool isClaimPending() const { return hardwareClaim.isClaimPending(); }
     bool isHubRegistered() const { return hubConnection.isRegistered(); }
     std::string getSelectedHardwareName() const { return hardwareClaim.getSelectedName(); }
     std::map<std::string, uint8_t> getAvailableHardware() const { return hardwareClaim.getAvailable(); }

@@ -265,8 +265,7 @@ bool PromiseWorld::isQuiet() const
         const auto selected = instance->getSelectedHardwareName();
         const auto unit = std::find_if (units.begin(), units.end(), [&] (const auto& u) { return u.name == selected; });
 
-        // A pick on its way shows as the editor's target.
-        if (!instance->isHubRegistered() || instance->getHardwareView().target != selected)
+        if (!instance->isHubRegistered() || instance->isClaimPending())
             return false;
 
         // A selected unit that is there is held by its instance, or kept for a connection that has gone.
