@@ -54,6 +54,9 @@ KolvarControlAudioProcessor::KolvarControlAudioProcessor (int hubPort, const Hub
     for (int i = 0; i < KolvarParameterTable::numParameters; ++i)
         parameters.addParameterListener (juce::String (i), this);
 
+    // B starts equal to A.
+    settingsCompare.copyActiveToOther();
+
     if (wrapperType == wrapperType_Standalone)
         startStandaloneSession();
 }
