@@ -97,6 +97,7 @@ public:
     bool isPresetModified() const noexcept { return presetTracker.isModified(); }
     /** The A/B slots; switches, copies and pastes of settings. */
     SettingsCompare& getSettingsCompare() noexcept { return settingsCompare; }
+    const SettingsCompare& getSettingsCompare() const noexcept { return settingsCompare; }
     /** The parameters as one set of integer values. */
     const ParameterSet& getParameterSet() const noexcept { return parameterSet; }
 

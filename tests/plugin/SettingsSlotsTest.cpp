@@ -259,6 +259,7 @@ TEST (SettingsSlots, ADamagedSlotsFieldLeavesBEqualToA)
     const auto whole = saveHostState (source.processor);
     const auto fourFields =
         makeHostStateBlob (source.processor.getParameterTree().copyState(), "Kolvar-001", 1, "-Init-");
+    ASSERT_GT (whole.getSize(), fourFields.getSize());
     ASSERT_EQ (juce::MemoryBlock (whole.getData(), fourFields.getSize()), fourFields);
 
     std::vector<std::pair<std::string, juce::MemoryBlock>> cases;
