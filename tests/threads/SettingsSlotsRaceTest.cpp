@@ -117,7 +117,9 @@ TEST (SettingsSlotsRace, SwitchesCopiesAndPastesWhileTheHostRestoresAndAutomates
             }
 
             if (event % 10 == 0)
+            {
                 EXPECT_TRUE (pumpPendingMessages());
+            }
         }
 
         running = false;
