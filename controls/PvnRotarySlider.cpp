@@ -47,10 +47,7 @@ juce::String PvnRotarySlider::getValueText() const
 {
     const auto index = (int) getValue();
 
-    if (display.hidden != 0 || index < 0 || index > getGeometry().getMaxValue() || index >= (int) display.values.size())
-        return {};
-
-    return juce::String (display.values[(size_t) index], display.decimalPlaces) + " " + display.suffix;
+    return index > getGeometry().getMaxValue() ? juce::String() : display.textFor (index);
 }
 
 int PvnRotarySlider::getControlId() const { return id; }

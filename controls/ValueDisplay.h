@@ -18,4 +18,13 @@ struct ValueDisplay
 
     /** Display value of each knob position, indexed by the knob's integer value. */
     std::vector<float> values;
+
+    /** The text of a position ("-18.40 dB"); empty when hidden or the position has no value. */
+    juce::String textFor (int position) const
+    {
+        if (hidden != 0 || position < 0 || position >= (int) values.size())
+            return {};
+
+        return juce::String (values[(size_t) position], decimalPlaces) + " " + suffix;
+    }
 };

@@ -86,6 +86,7 @@ KolvarControlAudioProcessorEditor::KolvarControlAudioProcessorEditor (
       settingsButton ("SettingsButton", juce::DrawableButton::ImageFitted),
       recallSheetButton ("RecallSheetButton", juce::DrawableButton::ImageOnButtonBackground),
       recallSheet (owner),
+      compareBar (owner),
       hubAddressValue (hubAddress),
       gainMeter (dynamic_cast<juce::AudioParameterBool*> (parameterTree.getParameter ("5"))),
       hardwareSelector (0, &lookAndFeel),
@@ -173,6 +174,7 @@ void KolvarControlAudioProcessorEditor::setUpChildren()
                 saturationSecondBox.setSelectedItemIndex (index, juce::dontSendNotification);
 
     tooltipWindow.setLookAndFeel (&lookAndFeel);
+    compareBarTips.setLookAndFeel (&lookAndFeel);
 
     // Later children draw above earlier ones; the hard bypass sits inside the meter's ring.
     addAndMakeVisible (tooltipWindow);
@@ -191,6 +193,7 @@ void KolvarControlAudioProcessorEditor::setUpChildren()
     addAndMakeVisible (presetBar);
     addAndMakeVisible (settingsButton);
     addAndMakeVisible (recallSheetButton);
+    addAndMakeVisible (compareBar);
     addAndMakeVisible (gainMeter);
 
     for (auto& button : buttons)
@@ -227,6 +230,7 @@ void KolvarControlAudioProcessorEditor::resized()
     PanelLayout::place (hardwareSelector, PanelLayout::hardwareSelector());
     PanelLayout::place (settingsButton, PanelLayout::settingsButton());
     PanelLayout::place (recallSheetButton, PanelLayout::recallSheetButton());
+    PanelLayout::place (compareBar, PanelLayout::settingsCompareBar());
     PanelLayout::place (loadingOverlay, PanelLayout::loadingOverlay());
     PanelLayout::place (settingsDialog, PanelLayout::panel());
 }
@@ -304,6 +308,8 @@ void KolvarControlAudioProcessorEditor::showHardware (const HardwareView& view)
 }
 
 void KolvarControlAudioProcessorEditor::setPresetName (const juce::String& path) { presetBar.showPresetName (path); }
+
+void KolvarControlAudioProcessorEditor::showActiveSlot (SettingsSlot slot) { compareBar.showActiveSlot (slot); }
 
 void KolvarControlAudioProcessorEditor::setGainMeterLevel (uint16_t level) { gainMeter.setLevel (level); }
 

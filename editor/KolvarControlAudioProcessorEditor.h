@@ -13,7 +13,9 @@
 #include "editor/PvnPresetComponent.h"
 #include "editor/PvnSettingsDialog.h"
 #include "editor/RecallSheetCommand.h"
+#include "editor/SettingsCompareBar.h"
 #include "editor/SmoothImageComponent.h"
+#include "editor/StripTooltipWindow.h"
 #include "plugin/EditorChangeListener.h"
 #include "plugin/ProcessorChangeListener.h"
 
@@ -28,8 +30,9 @@ class KolvarControlAudioProcessor;
 
 /** The plug-in window: the unit's front panel drawn from pictures, with its knobs and switches
     attached to the parameters, the gain meter, the preset bar, the hardware selector, the
-    settings and the recall sheet (RecallSheetCommand). It is laid out on the panel's design grid and scales with the
-   chosen window size.
+    settings, the recall sheet (RecallSheetCommand) and the A/B compare and copy/paste controls
+    (SettingsCompareBar). It is laid out on the panel's design grid and scales with the chosen
+    window size.
 
     The processor drives it through ProcessorChangeListener from any thread; those calls only
     post their work to the message thread, where it runs if the editor still exists. */
@@ -68,6 +71,9 @@ public:
 
     /** Shows a preset path (ending in "*" while modified) in the preset bar. */
     void setPresetName (const juce::String& path) override;
+
+    /** Lights the active settings slot. */
+    void showActiveSlot (SettingsSlot slot) override;
 
     /** Called from any thread while the processor holds its editor lock. */
     void setGainMeterLevel (uint16_t level) override;
@@ -114,6 +120,8 @@ private:
     juce::DrawableButton settingsButton;
     juce::DrawableButton recallSheetButton;
     RecallSheetCommand recallSheet;
+    SettingsCompareBar compareBar;
+    StripTooltipWindow compareBarTips { *this, compareBar };
     SmoothImageComponent backgroundImage;
     juce::Value& hubAddressValue;
     KolvarGainMeter gainMeter;

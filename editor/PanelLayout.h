@@ -17,7 +17,8 @@ public:
     static constexpr int gridWidth = 5296;
     static constexpr int gridHeight = 776;
 
-    /** The top strip with the preset bar, the settings and recall sheet buttons and the hardware selector. */
+    /** The top strip with the preset bar, the settings and recall sheet buttons, the hardware
+        selector and the compare bar. */
     static constexpr int headerHeight = 134;
 
     struct Knob
@@ -52,6 +53,8 @@ public:
     static juce::Rectangle<int> settingsButton() { return { 440, 28, 80, 80 }; }
     /** Beside the preset bar's save button, on the rail (the artwork has no recess there). */
     static juce::Rectangle<int> recallSheetButton() { return { 1776, 28, 80, 80 }; }
+    /** Right of the hardware selector, on the rail: slots A and B, copy to the other, Copy, Paste. */
+    static juce::Rectangle<int> settingsCompareBar() { return { 3190, 28, 788, 80 }; }
 
     /** Below the top strip and as high as the whole panel: the part below the edge is clipped. */
     static juce::Rectangle<int> loadingOverlay() { return { 0, headerHeight, gridWidth, gridHeight }; }

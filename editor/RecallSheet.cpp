@@ -9,7 +9,6 @@
 #include "plugin/KolvarControlAudioProcessor.h"
 
 #include <functional>
-#include <map>
 
 namespace
 {
@@ -90,13 +89,7 @@ void RecallSheet::drawPanel (KolvarControlAudioProcessor& processor)
         drawHeader (g);
     }
 
-    std::map<int, juce::String> knobTexts;
-
-    for (auto* child : editor.getChildren())
-        if (auto* knob = dynamic_cast<PvnRotarySlider*> (child))
-            knobTexts[knob->getControlId()] = knob->getTooltip();
-
-    text = RecallSheetText::make (description, processor.getParameterTree(), knobTexts);
+    text = RecallSheetText::make (description, processor.getParameterTree());
 }
 
 void RecallSheet::drawHeader (juce::Graphics& g) const

@@ -1,5 +1,6 @@
 #include "editor/RecallSheetText.h"
 
+#include "editor/KnobDisplays.h"
 #include "editor/PanelPrinting.h"
 
 #include <algorithm>
@@ -67,50 +68,73 @@ bool standsBefore (const PrintedControl& a, const PrintedControl& b)
     return keyOf (a) < keyOf (b);
 }
 
-juce::String controlLine (const PrintedControl& control, const juce::AudioProcessorValueTreeState& parameters,
-                          const std::map<int, juce::String>& knobTexts)
+juce::String controlLine (const RecallSheetText::ListedControl& control, const juce::String& value, int position)
 {
-    auto* parameter = parameters.getParameter (juce::String (control.parameter));
-
-    if (parameter == nullptr)
-        return {};
-
-    const auto knobText = knobTexts.find (control.parameter);
-    const auto value = control.isKnob ? (knobText != knobTexts.end() ? knobText->second : juce::String())
-                                      : parameter->getCurrentValueAsText();
-
-    // The integer value of the parameter: its real value truncated, as the hub gets it.
-    const auto position = (int) parameter->convertFrom0to1 (parameter->getValue());
-
     return "  " + control.caption.paddedRight (' ', nameWidth - 1) + " " + value.paddedRight (' ', valueWidth - 1) +
            " [" + juce::String (position) + "]";
 }
 } // namespace
 
-juce::String RecallSheetText::make (const RecallSheetDescription& description,
-                                    const juce::AudioProcessorValueTreeState& parameters,
-                                    const std::map<int, juce::String>& knobTexts)
+const std::vector<RecallSheetText::ListedControl>& RecallSheetText::listedControls()
 {
-    juce::StringArray lines { JucePlugin_Name " recall sheet", "Unit:   " + description.getUnitText(),
-                              "Preset: " + description.presetName, "Made:   " + description.getTimeText() };
-
-    auto controls = printedControls();
-    std::stable_sort (controls.begin(), controls.end(), standsBefore);
-
-    const auto& sections = PanelPrinting::sections();
-    auto lastSection = sections.size();
-
-    for (const auto& control : controls)
+    static const auto listed = []
     {
-        if (const auto section = sectionOf (control); section != lastSection)
+        auto controls = printedControls();
+        std::stable_sort (controls.begin(), controls.end(), standsBefore);
+        std::vector<ListedControl> list;
+
+        for (const auto& control : controls)
+            list.push_back ({ PanelPrinting::sections()[sectionOf (control)].title, control.caption, control.parameter,
+                              control.isKnob });
+
+        return list;
+    }();
+    return listed;
+}
+
+juce::String RecallSheetText::valueText (const juce::AudioProcessorValueTreeState& parameters,
+                                         const ListedControl& control, int position)
+{
+    if (control.isKnob)
+        return KnobDisplays::forParameter (control.parameter).textFor (position);
+
+    auto* parameter = parameters.getParameter (juce::String (control.parameter));
+    return parameter != nullptr ? parameter->getText (parameter->convertTo0to1 ((float) position), 1024)
+                                : juce::String();
+}
+
+juce::String RecallSheetText::makeControlList (const juce::AudioProcessorValueTreeState& parameters,
+                                               const ParameterSet::Values& values)
+{
+    juce::StringArray lines;
+    juce::String lastSection;
+
+    for (const auto& control : listedControls())
+    {
+        if (control.section != lastSection)
         {
-            lines.addArray ({ juce::String(), sections[section].title });
-            lastSection = section;
+            lines.addArray ({ juce::String(), control.section });
+            lastSection = control.section;
         }
 
-        if (const auto line = controlLine (control, parameters, knobTexts); line.isNotEmpty())
-            lines.add (line);
+        const auto position = values[(size_t) control.parameter];
+        lines.add (controlLine (control, valueText (parameters, control, position), position));
     }
 
     return lines.joinIntoString (lineEnd) + lineEnd;
+}
+
+juce::String RecallSheetText::make (const RecallSheetDescription& description,
+                                    const juce::AudioProcessorValueTreeState& parameters)
+{
+    const juce::StringArray lines { JucePlugin_Name " recall sheet", "Unit:   " + description.getUnitText(),
+                                    "Preset: " + description.presetName, "Made:   " + description.getTimeText() };
+    ParameterSet::Values values {};
+
+    // The integer value of each parameter: its real value truncated, as the hub gets it.
+    for (int i = 0; i < KolvarParameterTable::numParameters; ++i)
+        if (auto* parameter = parameters.getParameter (juce::String (i)))
+            values[(size_t) i] = (int) parameter->convertFrom0to1 (parameter->getValue());
+
+    return lines.joinIntoString (lineEnd) + lineEnd + makeControlList (parameters, values);
 }

@@ -1,7 +1,8 @@
 #include "plugin/EditorConnection.h"
 
-EditorConnection::EditorConnection (const PresetTracker& presetTracker)
-    : presets (presetTracker)
+EditorConnection::EditorConnection (const PresetTracker& presetTracker, const SettingsCompare& settingsCompare)
+    : presets (presetTracker),
+      slots (settingsCompare)
 {
 }
 
@@ -16,6 +17,7 @@ void EditorConnection::open (ProcessorChangeListener& openedEditor, const std::s
 
     shownName = name;
     shownModified = modified;
+    shownSlot = -1;
     startTimer (markPollIntervalMs);
 }
 
@@ -28,6 +30,12 @@ void EditorConnection::close()
 
 void EditorConnection::timerCallback()
 {
+    if (const auto slot = slots.getActiveSlot(); (int) slot != shownSlot)
+    {
+        shownSlot = (int) slot;
+        withEditor ([slot] (ProcessorChangeListener& e) { e.showActiveSlot (slot); });
+    }
+
     const auto modified = presets.isModified();
     auto name = presets.getCurrentName();
 

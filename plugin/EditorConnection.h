@@ -2,20 +2,22 @@
 
 #include "plugin/PresetTracker.h"
 #include "plugin/ProcessorChangeListener.h"
+#include "plugin/SettingsCompare.h"
 
 #include <juce_events/juce_events.h>
 
 /** The processor's link to its open editor: the editor pointer, the lock every call into the
-    editor is made under, and the preset name and modified mark shown in the editor's preset bar.
+    editor is made under, the preset name and modified mark shown in the editor's preset bar, and
+    the active settings slot it lights.
 
     The mark changes on whichever thread changes a parameter, the audio thread included, which
-    must not post or lock, and the name on the host's state threads; so while an editor is open a
-    timer on the message thread polls both and shows each change.
+    must not post or lock, and the name and the active slot on the host's state threads too; so
+    while an editor is open a timer on the message thread polls them and shows each change.
 */
 class EditorConnection : private juce::Timer
 {
 public:
-    explicit EditorConnection (const PresetTracker& presetTracker);
+    EditorConnection (const PresetTracker& presetTracker, const SettingsCompare& settingsCompare);
     ~EditorConnection() override;
 
     /** Message thread: an editor that shows the preset name and mark as given has been built and
@@ -44,10 +46,12 @@ private:
     static constexpr int markPollIntervalMs = 50;
 
     const PresetTracker& presets;
+    const SettingsCompare& slots;
     juce::CriticalSection lock;
     ProcessorChangeListener* editor = nullptr; // guarded by lock
     std::string shownName;                     // message thread
     bool shownModified = false;                // message thread
+    int shownSlot = -1;                        // message thread; -1 until the first poll shows it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorConnection)
 };

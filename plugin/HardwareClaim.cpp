@@ -347,6 +347,12 @@ std::map<std::string, uint8_t> HardwareClaim::getAvailable() const
     return availableHardware;
 }
 
+bool HardwareClaim::isClaimPending() const
+{
+    const juce::ScopedLock held (lock);
+    return !outstandingClaims.empty();
+}
+
 HardwareView HardwareClaim::getView() const
 {
     const juce::ScopedLock held (lock);

@@ -63,6 +63,9 @@ public:
     /** Any thread: whether the hub has granted this instance the selected unit. */
     bool isHolding() const noexcept { return holdingHardware; }
 
+    /** Any thread but the audio thread: whether a claim made on this connection awaits the hub's answer. */
+    bool isClaimPending() const;
+
     /** Any thread but the audio thread: what an editor shows now. */
     HardwareView getView() const;
 

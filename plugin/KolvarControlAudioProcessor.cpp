@@ -50,11 +50,10 @@ KolvarControlAudioProcessor::KolvarControlAudioProcessor (int hubPort, const Hub
     presetHandler->addListener (this);
 
     for (int i = 0; i < KolvarParameterTable::numParameters; ++i)
-    {
         parameters.addParameterListener (juce::String (i), this);
-        parameterList[(size_t) i] = parameters.getParameter (juce::String (i));
-        hubConnection.noteControl ((uint8_t) i, getIntegerValue (i));
-    }
+
+    // B starts equal to A.
+    settingsCompare.copyActiveToOther();
 
     if (wrapperType == wrapperType_Standalone)
         startStandaloneSession();
@@ -152,6 +151,9 @@ void KolvarControlAudioProcessor::getStateInformation (juce::MemoryBlock& destDa
 
     const auto presetName = presetTracker.getCurrentName();
     stream.write (presetName.c_str(), presetName.size() + 1);
+
+    // Past the fields every release reads: those know no slots and look no further.
+    settingsCompare.writeState (stream);
 }
 
 void KolvarControlAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -163,9 +165,9 @@ void KolvarControlAudioProcessor::setStateInformation (const void* data, int siz
     // the unit held until now, should the state name another.
     if (const auto tree = makeRestoredParameterState (reader.readValueTree(), parameters); tree.isValid())
     {
-        ++wholeStateChanges;
+        parameterSet.beginWholeChange();
         parameters.replaceState (tree);
-        --wholeStateChanges;
+        parameterSet.endWholeChange();
     }
 
     hardwareClaim.restoreSelection (reader.readString());
@@ -173,16 +175,18 @@ void KolvarControlAudioProcessor::setStateInformation (const void* data, int siz
     const auto presetName = reader.readString();
 
     presetTracker.restore (
-        modified, presetName,
-        [this] (const juce::String& name, std::map<juce::String, int>& values)
-        {
-            auto lookup = presetHandler->getPreset (name);
-            values = std::move (lookup.values);
-            return lookup.found;
-        },
-        [this] (int index) { return (int) getIntegerValue (index); });
+        modified, presetName, [this] (auto& name, auto& values) { return lookUpPreset (name, values); },
+        [this] (int index) { return parameterSet.read (index); });
+    settingsCompare.restoreState (reader);
 
     startHubLinkIfNeeded();
+}
+
+bool KolvarControlAudioProcessor::lookUpPreset (const juce::String& name, std::map<juce::String, int>& values) const
+{
+    auto lookup = presetHandler->getPreset (name);
+    values = std::move (lookup.values);
+    return lookup.found;
 }
 
 //==============================================================================
@@ -218,18 +222,7 @@ void KolvarControlAudioProcessor::valueChanged (juce::Value& value)
     restartHubLink (value.toString());
 }
 
-void KolvarControlAudioProcessor::sendAllControls()
-{
-    // The link reads the values when it writes them, so that none it writes is older than a
-    // change queued meanwhile.
-    hubConnection.sendAllControls();
-}
-
-uint16_t KolvarControlAudioProcessor::getIntegerValue (int index) const
-{
-    const auto* parameter = parameterList[(size_t) index];
-    return (uint16_t) (int) parameter->convertFrom0to1 (parameter->getValue());
-}
+void KolvarControlAudioProcessor::sendAllControls() { parameterSet.sendAll(); }
 
 //==============================================================================
 void KolvarControlAudioProcessor::connectionStateChanged (const int& state)
@@ -282,11 +275,11 @@ void KolvarControlAudioProcessor::handleControlChanged (int controlId, uint16_t 
 {
     if (controlId >= 0 && controlId < KolvarParameterTable::numParameters)
     {
-        auto* parameter = parameterList[(size_t) controlId];
-        const auto& range = parameter->getNormalisableRange();
+        auto& parameter = parameterSet[controlId];
+        const auto& range = parameter.getNormalisableRange();
         const auto legal = range.snapToLegalValue ((float) value);
-        const auto unchanged = getIntegerValue (controlId) == (uint16_t) (int) legal;
-        parameter->setValueNotifyingHost (range.convertTo0to1 (legal));
+        const auto unchanged = parameterSet.read (controlId) == (int) legal;
+        parameter.setValueNotifyingHost (range.convertTo0to1 (legal));
 
         // The unit holds a value the parameter cannot take. A parameter that changed sends its
         // value back; one that did not asks for every value, each read when it is written, so
@@ -326,7 +319,7 @@ juce::String KolvarControlAudioProcessor::getCurrentPresetName() const
 void KolvarControlAudioProcessor::presetLoadStarting()
 {
     presetLoading = true;
-    ++wholeStateChanges;
+    parameterSet.beginWholeChange();
 }
 
 void KolvarControlAudioProcessor::presetStateReplaced()
@@ -334,7 +327,7 @@ void KolvarControlAudioProcessor::presetStateReplaced()
     // The replacement has notified every parameter by now: a change made from here on is a
     // change of its own.
     presetLoading = false;
-    --wholeStateChanges;
+    parameterSet.endWholeChange();
 }
 
 void KolvarControlAudioProcessor::presetLoaded (const juce::String& name, const std::map<juce::String, int>& values)
@@ -358,20 +351,12 @@ void KolvarControlAudioProcessor::parameterValueChanged (int parameterIndex, flo
         parameterIndex >= KolvarParameterTable::numParameters)
         return;
 
-    const auto* parameter = parameterList[(size_t) parameterIndex];
-    presetTracker.parameterChanged (parameterIndex, (int) parameter->convertFrom0to1 (newValue));
+    presetTracker.parameterChanged (parameterIndex, (int) parameterSet[parameterIndex].convertFrom0to1 (newValue));
 }
 
 void KolvarControlAudioProcessor::parameterGestureChanged (int, bool) {}
 
 void KolvarControlAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    const auto controlId = (uint8_t) parameterID.getIntValue();
-    const auto value = (uint16_t) (int) newValue;
-
-    // While the whole state is replaced, the set of every value that follows carries the change.
-    if (wholeStateChanges > 0)
-        hubConnection.noteControl (controlId, value);
-    else
-        hubConnection.sendControl (controlId, value);
+    parameterSet.parameterChanged (parameterID.getIntValue(), (int) newValue);
 }

@@ -5,10 +5,12 @@
 #include "plugin/EditorChangeListener.h"
 #include "plugin/EditorConnection.h"
 #include "plugin/HardwareClaim.h"
+#include "plugin/ParameterSet.h"
 #include "plugin/PostedCallGuard.h"
 #include "plugin/PresetTracker.h"
 #include "presets/PvnPresetHandler.h"
 #include "presets/PvnPresetHandlerListener.h"
+#include "plugin/SettingsCompare.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -109,6 +111,8 @@ public:
     /** The name this instance registers with at the hub. */
     std::string getRegistrationName() const { return instanceUuid.toString().toStdString(); }
     bool isHoldingHardware() const noexcept { return hardwareClaim.isHolding(); }
+    /** Whether a claim awaits the hub's answer. */
+    bool isClaimPending() const { return hardwareClaim.isClaimPending(); }
     bool isHubRegistered() const { return hubConnection.isRegistered(); }
     std::string getSelectedHardwareName() const { return hardwareClaim.getSelectedName(); }
     std::map<std::string, uint8_t> getAvailableHardware() const { return hardwareClaim.getAvailable(); }
@@ -116,6 +120,11 @@ public:
     HardwareView getHardwareView() const { return hardwareClaim.getView(); }
     juce::String getCurrentPresetName() const;
     bool isPresetModified() const noexcept { return presetTracker.isModified(); }
+    /** The A/B slots; switches, copies and pastes of settings. */
+    SettingsCompare& getSettingsCompare() noexcept { return settingsCompare; }
+    const SettingsCompare& getSettingsCompare() const noexcept { return settingsCompare; }
+    /** The parameters as one set of integer values. */
+    const ParameterSet& getParameterSet() const noexcept { return parameterSet; }
 
     //==============================================================================
     /** Called on the hub link's receive thread. */
@@ -146,26 +155,31 @@ public:
 
 private:
     void startStandaloneSession();
+    bool lookUpPreset (const juce::String& name, std::map<juce::String, int>& values) const;
     void startHubLinkIfNeeded();
     void restartHubLink (const juce::String& address);
     void handleControlChanged (int controlId, uint16_t value);
-    uint16_t getIntegerValue (int index) const;
 
     PostedCallGuard<KolvarControlAudioProcessor> postedCalls { *this };
     juce::Uuid instanceUuid;
     std::atomic<bool> shuttingDown { false };
     std::atomic<bool> presetLoading { false };
-    std::atomic<int> wholeStateChanges { 0 };  // preset loads and state restores under way
     std::atomic<bool> stateRestored { false }; // the host has handed back a state
     juce::Value hubAddressValue;
     std::unique_ptr<PvnPresetHandler> presetHandler;
     HubConnection hubConnection;
     PresetTracker presetTracker;
-    EditorConnection editorConnection { presetTracker };
+    // Refers to parameterSet, made further down: neither uses the other before both exist.
+    SettingsCompare settingsCompare { parameterSet, presetTracker,
+                                      [this] (auto& name, auto& values)
+                                      {
+                                          return lookUpPreset (name, values);
+                                      } };
+    EditorConnection editorConnection { presetTracker, settingsCompare };
     HardwareClaim hardwareClaim { hubConnection, editorConnection };
     juce::CriticalSection hubLinkLock; // starting, stopping and restarting hubConnection
     juce::AudioProcessorValueTreeState parameters;
-    std::array<juce::RangedAudioParameter*, KolvarParameterTable::numParameters> parameterList {};
+    ParameterSet parameterSet { parameters, hubConnection };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KolvarControlAudioProcessor)
 };

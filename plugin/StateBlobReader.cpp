@@ -43,10 +43,12 @@ std::string StateBlobReader::readString()
     return { reinterpret_cast<const char*> (start), (size_t) (end - start) };
 }
 
-bool StateBlobReader::readFlag()
+bool StateBlobReader::readFlag() { return readByte().value_or (0) != 0; }
+
+std::optional<uint8_t> StateBlobReader::readByte()
 {
     if (position >= size)
-        return false;
+        return std::nullopt;
 
-    return bytes[position++] != 0;
+    return bytes[position++];
 }

@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <optional>
 #include <string>
 
 /** Reads the fields of a host state blob one after the other. Never reads past the end
@@ -20,6 +21,12 @@ public:
 
     /** One byte; any non-zero byte reads as set. */
     bool readFlag();
+
+    /** One byte, or nothing at the end of the data. */
+    std::optional<uint8_t> readByte();
+
+    /** Whether every byte has been read (or the rest was found damaged). */
+    bool isAtEnd() const noexcept { return position >= size; }
 
 private:
     const uint8_t* const bytes;

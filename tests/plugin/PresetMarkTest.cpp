@@ -4,13 +4,13 @@
 // the session stored, and keeps the stored mark only when this machine does not know the preset.
 
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "plugin/StateBlobReader.h"
 #include "presets/PresetFolder.h"
 #include "support/HostStateBlob.h"
 #include "support/ReservedPort.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -79,8 +79,11 @@ TEST (PresetMark, AfterASaveTheMarkComparesAgainstTheSavedValues)
     // The state blob carries the same mark.
     juce::MemoryBlock state;
     processor.getStateInformation (state);
-    const auto flagPosition = state.getSize() - std::strlen ("Saved Mark") - 2;
-    EXPECT_EQ (static_cast<const char*> (state.getData())[flagPosition], 1);
+    StateBlobReader reader (state.getData(), state.getSize());
+    reader.readValueTree();
+    reader.readString();
+    EXPECT_TRUE (reader.readFlag());
+    EXPECT_EQ (reader.readString(), "Saved Mark");
 }
 
 TEST (PresetMark, AfterARestoreTheMarkComparesAgainstThePresetTheSessionNames)

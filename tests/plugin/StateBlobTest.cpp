@@ -1,4 +1,5 @@
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "plugin/SettingsSlotsField.h"
 #include "plugin/StateBlobReader.h"
 #include "presets/PresetFolder.h"
 #include "support/HostStateBlob.h"
@@ -88,7 +89,7 @@ struct Instance
 
 } // namespace
 
-TEST (StateBlob, IsTheTreeFollowedByThreeFields)
+TEST (StateBlob, IsTheTreeFollowedByThreeFieldsAndTheSlots)
 {
     Instance source;
     source.processor.getParameterTree().getParameter ("21")->setValueNotifyingHost (1.0f);
@@ -100,9 +101,13 @@ TEST (StateBlob, IsTheTreeFollowedByThreeFields)
 
     // A new instance has no unit, no modified mark and no current preset yet.
     const auto rest = block.getSize() - (size_t) stream.getPosition();
-    ASSERT_EQ (rest, 3u);
+    ASSERT_GT (rest, 3u);
     const auto* bytes = static_cast<const char*> (block.getData()) + stream.getPosition();
     EXPECT_EQ (std::string (bytes, 3), std::string (3, '\0'));
+
+    StateBlobReader slots (bytes + 3, rest - 3);
+    EXPECT_TRUE (SettingsSlotsField::read (slots).has_value());
+    EXPECT_TRUE (slots.isAtEnd());
 }
 
 TEST (StateBlob, RoundTripsParametersUnitFlagAndPresetName)

@@ -42,6 +42,18 @@ void RecordingEditor::showHardware (const HardwareView& view)
 
 void RecordingEditor::setPresetName (const juce::String& name) { record ("preset " + name); }
 
+void RecordingEditor::showActiveSlot (SettingsSlot slot)
+{
+    const juce::ScopedLock held (lock);
+    shownSlot = slotName (slot);
+}
+
+juce::String RecordingEditor::getShownSlot() const
+{
+    const juce::ScopedLock held (lock);
+    return shownSlot;
+}
+
 void RecordingEditor::setGainMeterLevel (uint16_t level) { record ("meter " + juce::String ((int) level)); }
 
 juce::StringArray RecordingEditor::getEvents() const

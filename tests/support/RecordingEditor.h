@@ -13,6 +13,7 @@ class RecordingEditor : public ProcessorChangeListener
 public:
     void showHardware (const HardwareView& view) override;
     void setPresetName (const juce::String& name) override;
+    void showActiveSlot (SettingsSlot slot) override;
     void setGainMeterLevel (uint16_t level) override;
 
     juce::StringArray getEvents() const;
@@ -22,6 +23,10 @@ public:
     /** The newest hardware view given, and how many views have been given since the last clear(). */
     HardwareView getView() const;
     int getNumViews() const;
+
+    /** The slot the editor was last told to light, kept apart from the events: an editor is told
+        it once after opening, at a moment of the timer's choosing. Empty before that. */
+    juce::String getShownSlot() const;
 
     /** A view as a line of text: "hardware <status> <target> [<unit>=<state> …]". */
     static juce::String describe (const HardwareView& view);
@@ -33,4 +38,5 @@ private:
     juce::StringArray events;
     HardwareView newestView;
     int numViews = 0;
+    juce::String shownSlot;
 };

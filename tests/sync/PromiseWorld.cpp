@@ -1,5 +1,6 @@
 #include "sync/PromiseWorld.h"
 
+#include "editor/SettingsText.h"
 #include "presets/PresetFolder.h"
 #include "support/HostStateBlob.h"
 #include "support/HubAddressSetting.h"
@@ -62,7 +63,7 @@ void PromiseWorld::runRandomEvent()
 {
     const auto instance = randomInstance();
 
-    switch (random() % 15)
+    switch (random() % 18)
     {
         case 0:
             changeParameters (instance, 1 + int (random() % 5));
@@ -103,6 +104,15 @@ void PromiseWorld::runRandomEvent()
             break;
         case 13:
             answerAPickLate (instance);
+            break;
+        case 14:
+            switchSlots (instance);
+            break;
+        case 15:
+            copyToTheOtherSlot (instance);
+            break;
+        case 16:
+            pasteSettings (instance);
             break;
         default:
             (random() % 3 == 0) ? restartHub() : changeParameters (instance, 1);
@@ -265,8 +275,7 @@ bool PromiseWorld::isQuiet() const
         const auto selected = instance->getSelectedHardwareName();
         const auto unit = std::find_if (units.begin(), units.end(), [&] (const auto& u) { return u.name == selected; });
 
-        // A pick on its way shows as the editor's target.
-        if (!instance->isHubRegistered() || instance->getHardwareView().target != selected)
+        if (!instance->isHubRegistered() || instance->isClaimPending())
             return false;
 
         // A selected unit that is there is held by its instance, or kept for a connection that has gone.
@@ -305,6 +314,47 @@ void PromiseWorld::answerAPickLate (int instance)
     }
 
     hub->setReading (true);
+}
+
+void PromiseWorld::switchSlots (int instance)
+{
+    auto& slots = instances[(size_t) instance]->getSettingsCompare();
+    const auto slot = otherSlot (slots.getActiveSlot());
+    slots.select (slot);
+    note ("instance " + std::to_string (instance) + " switches to slot " + slotName (slot));
+}
+
+void PromiseWorld::copyToTheOtherSlot (int instance)
+{
+    auto& slots = instances[(size_t) instance]->getSettingsCompare();
+    slots.copyActiveToOther();
+    note ("instance " + std::to_string (instance) + " copies slot " + slotName (slots.getActiveSlot()) +
+          " to the other");
+}
+
+void PromiseWorld::pasteSettings (int instance)
+{
+    // Settings copied from another instance, whole or spoiled as a paste may spoil them.
+    auto& processor = *instances[(size_t) instance];
+    auto& source = *instances[(size_t) ((instance + 1) % numInstances)];
+    auto text = SettingsText::make (source.getParameterTree(), source.getParameterSet().read(), {});
+    const char* how[] = { "whole", "cut short", "with a value out of range", "of another product" };
+    const auto spoiled = random() % 6;
+
+    if (spoiled == 1)
+        text = text.substring (0, int (random() % (unsigned) text.length()));
+    else if (spoiled == 2)
+        text = text.replace ("]\r\n", "9]\r\n", false);
+    else if (spoiled == 3)
+        text = text.replace (JucePlugin_Name, "Another Plug-in");
+
+    const auto reading = SettingsText::read (text, processor.getParameterTree());
+
+    if (reading.problem.isEmpty())
+        processor.getSettingsCompare().paste (reading.values);
+
+    note ("instance " + std::to_string (instance) + " pastes settings " + how[spoiled < 4 ? spoiled : 0] +
+          (reading.problem.isEmpty() ? "" : ", refused"));
 }
 
 void PromiseWorld::burstWhileTheHubStalls (int instance)
@@ -364,6 +414,11 @@ std::string PromiseWorld::describeInstanceBreach (int instance, const std::vecto
 
     if (heldAtHub.empty() && processor.isHoldingHardware())
         return prefix + "holds '" + selected + "' while the hub gives it nothing";
+
+    const auto& slots = processor.getSettingsCompare();
+
+    if (slots.getSettings (slots.getActiveSlot()).values != processor.getParameterSet().read())
+        return prefix + "has other values in its active slot than in its parameters";
 
     for (const auto& unit : units)
     {

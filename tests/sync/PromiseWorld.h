@@ -26,8 +26,12 @@
     plugged in again, the hub restarted, its writes cut at random points with garbage between
     frames, bursts of changes while the hub stops reading, a link that goes silent until the
     instance gives its connection up while the hub keeps that connection's unit a while longer,
-    and picks that the hub answers only after a restore, another pick or another instance's claim. The same seed gives
-   the same sequence of events (not the same timing: the threads run as they will).
+    picks that the hub answers only after a restore, another pick or another instance's claim,
+    switches between the A/B settings slots, copies of the active slot to the other, and pastes of
+    settings copied from another instance, whole or spoiled (cut short, a value out of range,
+    another product's), which are refused whole. Every instance's active slot holds its parameters'
+    values. The same seed gives the same sequence of events (not the same timing: the threads run
+    as they will).
 
     Runs on the message thread.
 */
@@ -75,6 +79,9 @@ private:
     /** No pick or claim is on its way: every instance's choice is held, or cannot be. */
     bool isQuiet() const;
     void answerAPickLate (int instance);
+    void switchSlots (int instance);
+    void copyToTheOtherSlot (int instance);
+    void pasteSettings (int instance);
 
     const unsigned seed;
     std::mt19937 random;

@@ -1,10 +1,12 @@
 // libFuzzer target for the reader of the state blob a host hands back: the input is the blob.
 // The reader must stay inside the bytes (the sanitisers watch that), read every field whatever
-// the bytes before it held, and give only trees no deeper than it allows, which write themselves
-// back as a stream it accepts whole.
+// the bytes before it held, the settings slots after the first four included, and give only trees
+// no deeper than it allows, which write themselves back as a stream it accepts whole; slots it
+// reads write back as the same bytes.
 //
 // A broken rule aborts, which libFuzzer and the corpus replay report as a failure.
 
+#include "plugin/SettingsSlotsField.h"
 #include "plugin/StateBlobReader.h"
 #include "plugin/ValueTreeStreamCheck.h"
 
@@ -42,6 +44,19 @@ int depthOf (const juce::ValueTree& root)
 
     return deepest;
 }
+void checkTree (const juce::ValueTree& tree)
+{
+    if (!tree.isValid())
+        return;
+
+    check (depthOf (tree) <= ValueTreeStreamCheck::maximumDepth + 1, "no tree deeper than allowed is built");
+
+    juce::MemoryOutputStream written;
+    tree.writeToStream (written);
+    const auto* bytes = static_cast<const uint8_t*> (written.getData());
+    check (ValueTreeStreamCheck::measureTree (bytes, written.getDataSize()) == written.getDataSize(),
+           "a tree read writes back as a stream that is accepted whole");
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -59,15 +74,24 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     check (unit.find ('\0') == std::string::npos && preset.find ('\0') == std::string::npos,
            "a string ends at its zero byte");
 
-    if (!tree.isValid())
-        return 0;
+    checkTree (tree);
 
-    check (depthOf (tree) <= ValueTreeStreamCheck::maximumDepth + 1, "no tree deeper than allowed is built");
+    if (const auto slots = SettingsSlotsField::read (reader))
+    {
+        check (slots->active == SettingsSlot::a || slots->active == SettingsSlot::b, "a slot is A or B");
+        check (slots->otherTree.isValid(), "the other slot has a tree");
+        checkTree (slots->otherTree);
 
-    juce::MemoryOutputStream written;
-    tree.writeToStream (written);
-    const auto* bytes = static_cast<const uint8_t*> (written.getData());
-    check (ValueTreeStreamCheck::measureTree (bytes, written.getDataSize()) == written.getDataSize(),
-           "a tree read writes back as a stream that is accepted whole");
+        // Written again, the field reads back the same.
+        juce::MemoryOutputStream rewritten;
+        SettingsSlotsField::write (rewritten, *slots);
+        StateBlobReader again (rewritten.getData(), rewritten.getDataSize());
+        const auto reread = SettingsSlotsField::read (again);
+        check (reread && reread->active == slots->active && reread->otherTree.isEquivalentTo (slots->otherTree) &&
+                   reread->otherPresetName == slots->otherPresetName &&
+                   reread->otherPresetModified == slots->otherPresetModified,
+               "slots read write back as slots that read the same");
+    }
+
     return 0;
 }

@@ -55,7 +55,7 @@ case "$target" in
     state-blob)
         corpus="$root/tools/fuzz/state-blob-corpus"
         sources=("$root/tools/fuzz/StateBlobFuzzer.cpp" "$root/plugin/StateBlobReader.cpp"
-            "$root/plugin/ValueTreeStreamCheck.cpp")
+            "$root/plugin/SettingsSlotsField.cpp" "$root/plugin/ValueTreeStreamCheck.cpp")
         libraries=(-lz -ldl -lpthread)
         max_len=4096
         ;;

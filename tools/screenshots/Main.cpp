@@ -31,6 +31,7 @@ int main (int argc, char** argv)
         }
 
         session.shootWindowSizes();
+        session.shootTopStrip();
         session.shootStatuses();
         session.shootSettings();
         session.shootPresetMenu();

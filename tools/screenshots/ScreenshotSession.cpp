@@ -2,6 +2,7 @@
 #include "app/KolvarControlPlugin.h"
 
 #include "editor/KolvarControlAudioProcessorEditor.h"
+#include "editor/RecallSheet.h"
 #include "presets/PresetFolder.h"
 #include "settings/EditorSize.h"
 #include "support/MessagePump.h"
@@ -121,10 +122,14 @@ std::unique_ptr<juce::AudioProcessorEditor> ScreenshotSession::openEditor (const
 
 void ScreenshotSession::write (juce::Component& component, const juce::String& name)
 {
+    writeImage (component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f), name);
+}
+
+void ScreenshotSession::writeImage (const juce::Image& image, const juce::String& name)
+{
     const auto file = folder.getChildFile (name + ".png");
     file.deleteFile();
     juce::FileOutputStream stream (file);
-    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
 
     if (stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream))
     {
@@ -145,6 +150,22 @@ void ScreenshotSession::shootWindowSizes()
         auto editor = openEditor (resolution);
         write (*editor, "editor-" + juce::String (resolution).trimCharactersAtEnd ("%"));
     }
+}
+
+void ScreenshotSession::shootTopStrip()
+{
+    // Slot B active, so that the picture shows a lit slot and the copy button's other direction.
+    processor->getSettingsCompare().select (SettingsSlot::b);
+
+    for (const auto* resolution : { "100%", "200%" })
+    {
+        auto editor = openEditor (resolution);
+        const auto strip = editor->getLocalBounds().withHeight (RecallSheet::getTopStripHeight (editor->getHeight()));
+        const auto image = editor->createComponentSnapshot (strip, true, 1.0f);
+        writeImage (image, "top-strip-" + juce::String (resolution).trimCharactersAtEnd ("%"));
+    }
+
+    processor->getSettingsCompare().select (SettingsSlot::a);
 }
 
 void ScreenshotSession::shootStatuses()

@@ -8,8 +8,8 @@
 #include <memory>
 
 /** A processor holding a unit of a simulated hub, with a few presets in sub-folders, and the
-    pictures of its editor: every window size, the overlay with each status, the settings page
-    and the preset menu. Runs on the message thread. */
+    pictures of its editor: every window size, the top strip, the overlay with each status, the
+    settings page and the preset menu. Runs on the message thread. */
 class ScreenshotSession
 {
 public:
@@ -20,6 +20,8 @@ public:
     bool connect();
 
     void shootWindowSizes();
+    /** The top strip alone at 100 % and 200 %, slot B active. */
+    void shootTopStrip();
     void shootStatuses();
     void shootSettings();
     void shootPresetMenu();
@@ -31,6 +33,7 @@ private:
     static void writePresets();
     std::unique_ptr<juce::AudioProcessorEditor> openEditor (const juce::String& resolution);
     void write (juce::Component& component, const juce::String& name);
+    void writeImage (const juce::Image& image, const juce::String& name);
 
     juce::File folder;
     HubSimulator hub;

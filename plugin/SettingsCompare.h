@@ -1,0 +1,76 @@
+#pragma once
+
+#include "plugin/ParameterSet.h"
+#include "plugin/PresetTracker.h"
+#include "plugin/SettingsSlot.h"
+#include "plugin/StateBlobReader.h"
+
+#include <atomic>
+#include <string>
+
+/** The instance's two settings slots, A and B, for comparing two settings by ear, and the pasting
+    of settings into the active one.
+
+    The active slot is the instance's parameters: a preset load, an automation move or a restore
+    changes it, and the preset mark compares it with the preset it came from. The other slot is
+    held here, with the preset it came from and its mark. Switching makes the other slot's values
+    the parameters' as one step a host can undo, sent to the unit in one write (nothing when they
+    are the same), and keeps the settings until then in the slot that is no longer active.
+
+    Switches, copies and pastes come from the message thread, states are saved and restored on the
+    host's threads: the other slot is guarded by a lock, which is never held while the parameters
+    are read or changed (their listeners run meanwhile and take locks of their own). */
+class SettingsCompare
+{
+public:
+    struct Settings
+    {
+        ParameterSet::Values values {};
+        std::string presetName;
+        bool presetModified = false;
+
+        bool operator== (const Settings& other) const
+        {
+            return values == other.values && presetName == other.presetName && presetModified == other.presetModified;
+        }
+    };
+
+    SettingsCompare (ParameterSet& parameterSet, PresetTracker& presetTracker, PresetTracker::Lookup presetLookup);
+
+    /** Any thread, the audio thread included. */
+    SettingsSlot getActiveSlot() const noexcept { return active.load(); }
+
+    /** Message thread: makes a slot the active one (see above); the active slot does nothing. */
+    void select (SettingsSlot slot);
+
+    /** Message thread: the other slot takes the active slot's values, preset and mark. */
+    void copyActiveToOther();
+
+    /** Message thread: the values become the active slot's as a switch makes them; false, with
+        nothing sent, when they are its values already. */
+    bool paste (const ParameterSet::Values& values);
+
+    /** Any thread but the audio thread: what a slot holds. */
+    Settings getSettings (SettingsSlot slot) const;
+
+    /** The host's state threads: the slots' field of the state blob (SettingsSlotsField). */
+    void writeState (juce::OutputStream& stream) const;
+
+    /** The host's state threads, once the parameters and the preset of the first four fields are
+        restored: the slots the reader's field holds, or, in a state from before the slots, A active
+        and B equal to it. */
+    void restoreState (StateBlobReader& reader);
+
+private:
+    Settings getActiveSettings() const;
+
+    ParameterSet& parameters;
+    PresetTracker& presets;
+    const PresetTracker::Lookup lookup;
+
+    juce::CriticalSection lock;
+    std::atomic<SettingsSlot> active { SettingsSlot::a }; // changed under lock
+    Settings other;                                       // guarded by lock
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsCompare)
+};
