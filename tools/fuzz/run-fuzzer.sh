@@ -48,7 +48,7 @@ case "$target" in
         ;;
     preset-file)
         corpus="$root/tools/fuzz/preset-file-corpus"
-        sources=("$root/tools/fuzz/PresetFileFuzzer.cpp" "$root/plugin/PresetXmlReader.cpp")
+        sources=("$root/tools/fuzz/PresetFileFuzzer.cpp" "$root/presets/PresetXmlReader.cpp")
         libraries=(-lexpat -lz -ldl -lpthread)
         max_len=16384
         ;;
