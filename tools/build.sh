@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages and builds everything into build/ (Release).
+# Builds into build/ (Release): the targets named, or everything (the plug-in in every format, the
+# hub simulator, the tests, benchmarks, fuzzers and screenshot tools). Run tools/setup-debian.sh
+# once before, for the Debian packages.
+#   tools/build.sh [target...]
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+targets=()
 
-bash "$root/tools/setup-debian.sh"
+for target in "$@"; do
+    targets+=(--target "$target")
+done
+
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release
-cmake --build "$root/build" -j"$(nproc)"
+cmake --build "$root/build" -j"$(nproc)" "${targets[@]}"

@@ -15,7 +15,7 @@ bundles=(
 
 for ((i = 0; i < ${#bundles[@]}; i += 3)); do
     if [ ! -d "${bundles[i]}" ]; then
-        echo "install-plugins: ${bundles[i]} is missing: build first (bash tools/build.sh)" >&2
+        echo "install-plugins: ${bundles[i]} is missing: build first (bash tools/setup-debian.sh, then bash tools/build.sh)" >&2
         exit 1
     fi
 done
