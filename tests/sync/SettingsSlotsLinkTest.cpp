@@ -25,7 +25,9 @@ protected:
         action();
 
         if (expected > 0)
+        {
             EXPECT_TRUE (session.waitForAnswer (from, expected));
+        }
 
         return session.between (from, session.sendMarker());
     }
