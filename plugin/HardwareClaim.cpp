@@ -31,6 +31,8 @@ void HardwareClaim::unitListed (const std::string& name, uint8_t state)
 
             if (name == awaitedName)
                 awaitedName.clear();
+
+            numStaleClaims = name == staleClaimUnit ? 0 : numStaleClaims;
         }
         else
         {
@@ -47,8 +49,8 @@ void HardwareClaim::unitListed (const std::string& name, uint8_t state)
             {
                 // The unit held when the link was lost, listed as claimed by a new connection, is
                 // most likely still held by the dead one until the hub notices: it is waited for.
-                // Claimed anew, or by anyone else, it is theirs.
-                if (name == awaitedName && !claimedBefore)
+                // Claimed anew, by anyone else than a lost connection of this instance, it is theirs.
+                if (name == awaitedName && (!claimedBefore || takeStaleClaim (name)))
                 {
                     status = Status::hardwareInUse;
                 }
@@ -147,8 +149,15 @@ void HardwareClaim::unitLost (const std::string& name, uint8_t reclaimed)
 {
     {
         const juce::ScopedLock held (lock);
+        // Taken by a claim a lost connection of this instance left behind: waited for again.
+        const auto byOwnClaim = name == selectedHardwareName && reclaimed == 1 && takeStaleClaim (name);
 
-        if (name == selectedHardwareName)
+        if (byOwnClaim)
+        {
+            awaitedName = name;
+            status = Status::hardwareInUse;
+        }
+        else if (name == selectedHardwareName)
         {
             if (reclaimed == 1)
                 selectedHardwareName.clear();
@@ -159,7 +168,7 @@ void HardwareClaim::unitLost (const std::string& name, uint8_t reclaimed)
         if (name == grantedName)
             grantedName.clear();
 
-        if (name == awaitedName)
+        if (name == awaitedName && !byOwnClaim)
             awaitedName.clear();
 
         updateHolding();
@@ -181,7 +190,11 @@ void HardwareClaim::linkStateChanged (int state)
             // the connection has died. The selection stays, so that the unit is claimed again.
             if (!selectedHardwareName.empty() &&
                 (grantedName == selectedHardwareName || isClaimOutstanding (selectedHardwareName)))
-                awaitedName = selectedHardwareName;
+            {
+                numStaleClaims = staleClaimUnit == selectedHardwareName ? numStaleClaims : 0;
+                staleClaimUnit = awaitedName = selectedHardwareName;
+                numStaleClaims += (int) std::count (outstandingClaims.begin(), outstandingClaims.end(), awaitedName);
+            }
 
             availableHardware.clear();
             grantedName.clear();
@@ -204,6 +217,7 @@ void HardwareClaim::pick (const std::string& name)
         const juce::ScopedLock held (lock);
         pickedName = name;
         awaitedName.clear();
+        numStaleClaims = 0;
     }
 
     // A pick the link cannot send is forgotten.
@@ -225,6 +239,7 @@ void HardwareClaim::forgetSelection()
         selectedHardwareName.clear();
         pickedName.clear();
         awaitedName.clear();
+        numStaleClaims = 0;
 
         // The link starts again with another hub: nothing of this one's counts any more.
         registered = false;
@@ -272,6 +287,7 @@ HardwareClaim::Step HardwareClaim::takeRestoredSelection (const std::string& nam
     // The restored unit is the choice now, whatever was picked or waited for before.
     pickedName.clear();
     awaitedName.clear();
+    numStaleClaims = 0;
     status = Status::waitingForHardware;
 
     if (holdingHardware && name == selectedHardwareName)
@@ -315,6 +331,15 @@ bool HardwareClaim::sendClaim (const std::string& name)
 bool HardwareClaim::isClaimOutstanding (const std::string& name) const
 {
     return std::find (outstandingClaims.begin(), outstandingClaims.end(), name) != outstandingClaims.end();
+}
+
+bool HardwareClaim::takeStaleClaim (const std::string& name)
+{
+    if (name != staleClaimUnit || numStaleClaims == 0)
+        return false;
+
+    --numStaleClaims;
+    return true;
 }
 
 void HardwareClaim::forgetClaim (const std::string& name)

@@ -87,6 +87,7 @@ private:
     bool takeRefusal (const std::string& name);
     bool sendClaim (const std::string& name);
     bool isClaimOutstanding (const std::string& name) const;
+    bool takeStaleClaim (const std::string& name);
     void forgetClaim (const std::string& name);
     void updateHolding();
     HardwareView makeView() const;
@@ -103,6 +104,10 @@ private:
     std::string grantedName;                    // the unit the hub gives this instance
     std::string awaitedName;                    // held when the link was lost, maybe still by the lost connection
     std::vector<std::string> outstandingClaims; // claims on this connection not yet answered, in order
+    // Claims of the awaited unit left unanswered on lost connections: the hub may still read one and
+    // grant it to the dead connection, then list the unit as claimed, or take it from this one.
+    std::string staleClaimUnit;
+    int numStaleClaims = 0;
     HardwareView::Status status = HardwareView::Status::waitingForHardware; // while registered, no unit held
     bool registered = false;
     uint32_t viewVersion = 0;

@@ -81,3 +81,66 @@ TEST (LateAnswer, AGrantForAUnitNoLongerChosenIsLetGoAndTheChoiceDecides)
         EXPECT_EQ (processor.getHardwareView().target, c.chosen);
     }
 }
+
+TEST (LateAnswer, AClaimALostConnectionLeftUnansweredLeavesTheUnitTheInstancesChoice)
+{
+    using Status = HardwareView::Status;
+    const auto& unit = ScriptedHubSession::unit;
+
+    // The hub reads the lost connection's claim only after the instance has connected again.
+    struct Case
+    {
+        const char* what;
+        std::function<void (ScriptedHubSession&)> lateAnswer;
+    };
+
+    const std::vector<Case> cases {
+        { "granted to the dead connection: the unit is listed as claimed once more",
+          [&] (auto& session)
+          {
+              session.hub.send (entry ("AHWL", unit, 0));
+          } },
+        { "taken from the new connection, which held it already",
+          [&] (auto& session)
+          {
+              session.holdUnit();
+              session.hub.send (entry ("CTHL", unit, 1));
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ScriptedHubSession session;
+        ASSERT_TRUE (session.start());
+        auto& hub = session.hub;
+        auto& processor = *session.processor;
+        session.holdUnit();
+
+        // The link is lost; the new connection finds the unit kept for the dead one.
+        hub.closeConnection();
+        ASSERT_TRUE (hub.waitForConnections (2, 10s));
+        ASSERT_TRUE (pollUntil ([&] { return processor.isHubRegistered(); }, 5s));
+        hub.send (entry ("AHWL", unit, 0));
+        ASSERT_TRUE (pollUntil ([&] { return processor.getHardwareView().status == Status::hardwareInUse; }, 5s));
+
+        // The hub lets it go; the claim that follows is left unanswered, and this link is lost too.
+        const auto claimsBefore = session.claims();
+        hub.send (entry ("AHWL", unit, 1));
+        ASSERT_TRUE (hub.waitForMessages ("HATG", claimsBefore + 1, 5s));
+        hub.closeConnection();
+        ASSERT_TRUE (hub.waitForConnections (3, 10s));
+        ASSERT_TRUE (pollUntil ([&] { return processor.isHubRegistered(); }, 5s));
+        hub.send (entry ("AHWL", unit, 0));
+
+        c.lateAnswer (session);
+        session.sendMarker();
+        EXPECT_EQ (processor.getSelectedHardwareName(), unit)
+            << "the instance's own old claim made it give up its choice";
+        EXPECT_EQ (processor.getHardwareView().status, Status::hardwareInUse);
+
+        // Once the hub lets the dead connection go, the unit is claimed again and held.
+        session.holdUnit();
+        EXPECT_TRUE (processor.isHoldingHardware());
+    }
+}

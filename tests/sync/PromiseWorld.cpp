@@ -278,6 +278,12 @@ bool PromiseWorld::isQuiet() const
         if (!instance->isHubRegistered() || instance->isClaimPending())
             return false;
 
+        // A unit the instance believes it holds is its own at the hub too: a claim by another
+        // instance may have taken it, with word of that still on its way.
+        if (instance->isHoldingHardware() &&
+            (unit == units.end() || unit->holderName != instance->getRegistrationName()))
+            return false;
+
         // A selected unit that is there is held by its instance, or kept for a connection that has gone.
         if (!selected.empty() && unit != units.end() && unit->connected && !instance->isHoldingHardware() &&
             !(unit->holder != 0 && unit->holderName.empty()))
