@@ -6,6 +6,7 @@
 #include "RecordingLookAndFeel.h"
 #include "app/KolvarControlPlugin.h"
 #include "editor/SettingsText.h"
+#include "support/ClipboardLock.h"
 #include "support/HostStateBlob.h"
 #include "support/MessagePump.h"
 
@@ -62,6 +63,7 @@ struct SettingsCompareBarTest : public ::testing::Test
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
+    ClipboardLock clipboard; // taken first, let go last
     RecordingLookAndFeel lookAndFeel;
 };
 } // namespace
