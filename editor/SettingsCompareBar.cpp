@@ -72,7 +72,7 @@ void SettingsCompareBar::select (SettingsSlot slot)
 
 void SettingsCompareBar::resized()
 {
-    const auto place = [this] (juce::Component& button, int x, int width)
+    const auto place = [] (juce::Component& button, int x, int width)
     {
         button.setBoundsRelative ((float) x / (float) barWidth, 0.0f, (float) width / (float) barWidth, 1.0f);
     };

@@ -29,9 +29,9 @@ public:
         std::string presetName;
         bool presetModified = false;
 
-        bool operator== (const Settings& other) const
+        bool operator== (const Settings& that) const
         {
-            return values == other.values && presetName == other.presetName && presetModified == other.presetModified;
+            return values == that.values && presetName == that.presetName && presetModified == that.presetModified;
         }
     };
 

@@ -12,5 +12,5 @@ for target in "$@"; do
     targets+=(--target "$target")
 done
 
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release
+bash "$root/tools/configure.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$root/build" -j"$(nproc)" "${targets[@]}"

@@ -13,7 +13,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
+    bash "$root/tools/configure.sh" "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
 fi
 
 cmake --build "$build" --target kolvar-hub kolvar-hub-soak -j2 > /dev/null

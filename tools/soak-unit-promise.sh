@@ -13,7 +13,7 @@ build="$root/build"
 log="$build/soak-unit-promise.log"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
+    bash "$root/tools/configure.sh" "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
 fi
 
 cmake --build "$build" --target kolvar_sync_tests -j2 > /dev/null || exit 1

@@ -65,11 +65,25 @@ struct ParameterChanges final : public OnStack<Vst::IParameterChanges>
     std::deque<ValueQueue> queues;
 };
 
+/** The plug-in's component, as the framework's VST3 host holds it; null for another format. */
+Vst::IComponent* getComponent (const juce::AudioPluginInstance& instance)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+
+        Vst::IComponent* component = nullptr;
+    } visitor;
+
+    instance.getExtensions (visitor);
+    return visitor.component;
+}
+
 /** The interface of the plug-in's component, with a reference the caller releases; null without it. */
 template <typename Interface>
 Interface* queryComponent (juce::AudioPluginInstance& instance)
 {
-    auto* component = static_cast<Vst::IComponent*> (instance.getPlatformSpecificData());
+    auto* component = getComponent (instance);
     Interface* found = nullptr;
 
     if (component == nullptr || component->queryInterface (Interface::iid, (void**) &found) != kResultOk)

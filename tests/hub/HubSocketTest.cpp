@@ -15,12 +15,13 @@ TEST (HubSocket, WritesLeaveAtOnceAndAHubThatTakesNothingIsGivenUpAfterTheDelive
     auto socket = HubSocket::create (timings);
 
     EXPECT_TRUE (socket.getNoDelay()) << "a small write is not held back for the one before it";
-    EXPECT_NEAR (socket.getSendTimeout().totalMilliseconds(), 4321, 20) << "as the system's clock ticks round it";
+    EXPECT_NEAR ((double) socket.getSendTimeout().totalMilliseconds(), 4321, 20)
+        << "as the system's clock ticks round it";
 
     int userTimeout = 0;
     socket.getOption (IPPROTO_TCP, TCP_USER_TIMEOUT, userTimeout);
     EXPECT_EQ (userTimeout, 4321) << "data left unacknowledged that long ends the connection";
 
     // Hosts get the product's own times.
-    EXPECT_NEAR (HubSocket::create ({}).getSendTimeout().totalMilliseconds(), 5000, 20);
+    EXPECT_NEAR ((double) HubSocket::create ({}).getSendTimeout().totalMilliseconds(), 5000, 20);
 }

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <semaphore.h>
 #include <sys/types.h>

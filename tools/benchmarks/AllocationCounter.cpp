@@ -21,8 +21,7 @@ void* operator new (std::size_t size)
     throw std::bad_alloc();
 }
 
+// The library's sized delete frees through this one.
 void operator delete (void* memory) noexcept { std::free (memory); }
-
-void operator delete (void* memory, std::size_t) noexcept { std::free (memory); }
 
 long AllocationCounter::getCountOfThisThread() noexcept { return allocationsOfThisThread; }

@@ -10,6 +10,7 @@
 //
 // A broken rule aborts, which libFuzzer and the corpus replay report as a failure.
 
+#include "FuzzTarget.h"
 #include "hub/Commands.h"
 #include "hub/FrameParser.h"
 #include "hub/FrameReassembler.h"

@@ -6,6 +6,7 @@
 //
 // A broken rule aborts, which libFuzzer and the corpus replay report as a failure.
 
+#include "FuzzTarget.h"
 #include "presets/PresetXmlReader.h"
 
 #include <cstdio>

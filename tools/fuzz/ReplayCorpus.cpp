@@ -1,14 +1,13 @@
 // Runs the fuzz target it is linked with over every file of the folders given, without libFuzzer,
 // so that any compiler can check the corpus. Exits non-zero when the folders hold no input.
 
-#include <cstdint>
+#include "FuzzTarget.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
-
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
 int main (int argc, char** argv)
 {

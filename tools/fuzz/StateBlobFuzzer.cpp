@@ -6,6 +6,7 @@
 //
 // A broken rule aborts, which libFuzzer and the corpus replay report as a failure.
 
+#include "FuzzTarget.h"
 #include "plugin/SettingsSlotsField.h"
 #include "plugin/StateBlobReader.h"
 #include "plugin/ValueTreeStreamCheck.h"
