@@ -19,67 +19,52 @@ HardwareUnitList::~HardwareUnitList() { selector.removeListener (this); }
 
 void HardwareUnitList::show (const std::map<std::string, uint8_t>& units, const std::string& target)
 {
-    if (removeUnlisted (units, target))
-        rebuildItems();
+    shownUnits = units;
+    showItems (units, target);
 
-    for (const auto& unit : units)
-        add (unit.first);
-
-    add (target);
-
-    for (const auto& item : itemIds)
-    {
-        const auto listed = units.find (item.first);
-        setText (item.first, listed != units.end() && listed->second == 0);
-    }
-
-    // Set after the texts: the box shows the selected item's text as it was when selected.
     const auto selected = itemIds.find (target);
     shownId = selected != itemIds.end() ? selected->second : 0;
-    selector.setSelectedId (shownId, juce::dontSendNotification);
+    showSelection();
 }
 
-bool HardwareUnitList::removeUnlisted (const std::map<std::string, uint8_t>& units, const std::string& target)
+void HardwareUnitList::showItems (const std::map<std::string, uint8_t>& units, const std::string& target)
 {
-    const auto numItems = itemIds.size();
+    std::map<std::string, int> ids;
 
-    for (auto item = itemIds.begin(); item != itemIds.end();)
-        item = (units.count (item->first) != 0 || item->first == target) ? std::next (item) : itemIds.erase (item);
+    for (const auto& [name, state] : units)
+        ids.emplace (name, 0);
 
-    return itemIds.size() != numItems;
-}
+    // The box has no item for an empty text.
+    if (!target.empty())
+        ids.emplace (target, 0);
 
-void HardwareUnitList::rebuildItems()
-{
-    selector.clear (juce::dontSendNotification);
-    int nextId = 1;
-
-    for (auto& [name, id] : itemIds)
+    for (auto& [name, id] : ids)
     {
-        id = nextId++;
-        selector.addItem (toText (name), id);
+        const auto known = idsGiven.emplace (name, (int) idsGiven.size() + 1).first;
+        id = known->second;
+    }
+
+    // Rebuilt whenever the set of units changes, so that they stay in name order; the texts alone
+    // change in place. The box shows the selected item's text as it was when selected: the
+    // selection is set afterwards.
+    const auto sameUnits = ids == itemIds;
+    itemIds = std::move (ids);
+
+    if (!sameUnits)
+        selector.clear (juce::dontSendNotification);
+
+    for (const auto& [name, id] : itemIds)
+    {
+        const auto text = isClaimed (name) ? toText (name) + claimedSuffix : toText (name);
+
+        if (!sameUnits)
+            selector.addItem (text, id);
+        else if (selector.getItemText (selector.indexOfItemId (id)) != text)
+            selector.changeItemText (id, text);
     }
 }
 
-void HardwareUnitList::add (const std::string& name)
-{
-    // The box has no item for an empty text.
-    if (name.empty() || itemIds.count (name) != 0)
-        return;
-
-    const auto id = (int) itemIds.size() + 1;
-    selector.addItem (toText (name), id);
-    itemIds.emplace (name, id);
-}
-
-void HardwareUnitList::setText (const std::string& name, bool claimed)
-{
-    const auto id = itemIds.at (name);
-    const auto text = claimed ? toText (name) + claimedSuffix : toText (name);
-
-    if (selector.getItemText (selector.indexOfItemId (id)) != text)
-        selector.changeItemText (id, text);
-}
+void HardwareUnitList::showSelection() { selector.setSelectedId (shownId, juce::dontSendNotification); }
 
 void HardwareUnitList::comboBoxChanged (juce::ComboBox*)
 {
@@ -89,12 +74,49 @@ void HardwareUnitList::comboBoxChanged (juce::ComboBox*)
     if (selectedId == shownId)
         return;
 
+    const auto name = findName (selectedId);
+
+    // The unit picked in a menu opened before it left the list, and not back: nothing is picked.
+    if (name.empty())
+        showSelection();
+    else if (isClaimed (name))
+        askBeforeTakingOver (name);
+    else
+        listener.unitPicked (name);
+}
+
+void HardwareUnitList::askBeforeTakingOver (const std::string& name)
+{
+    const auto unit = toText (name);
+    juce::AlertWindow::showOkCancelBox (
+        juce::MessageBoxIconType::QuestionIcon, "Take Over " + unit + "?",
+        unit + " is in use by another instance. Taking it over replaces the unit's settings with this instance's.",
+        "Take Over", "Cancel", &selector,
+        juce::ModalCallbackFunction::create (
+            [this, name, box = juce::Component::SafePointer<juce::ComboBox> (&selector)] (int result)
+            {
+                // The list lives as long as its selector.
+                if (box == nullptr)
+                    return;
+
+                if (result != 0)
+                    listener.unitPicked (name);
+                else
+                    showSelection();
+            }));
+}
+
+std::string HardwareUnitList::findName (int itemId) const
+{
     for (const auto& [name, id] : itemIds)
-    {
-        if (id == selectedId)
-        {
-            listener.unitPicked (name);
-            return;
-        }
-    }
+        if (id == itemId)
+            return name;
+
+    return {};
+}
+
+bool HardwareUnitList::isClaimed (const std::string& name) const
+{
+    const auto listed = shownUnits.find (name);
+    return listed != shownUnits.end() && listed->second == 0;
 }

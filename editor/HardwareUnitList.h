@@ -6,13 +6,15 @@
 #include <map>
 #include <string>
 
-/** The units the hub lists, shown as the items of the editor's hardware selector: one item per
-    unit, its text the unit's name, followed by " (Claimed)" while another client holds it.
+/** The units the hub lists, shown as the items of the editor's hardware selector, in name order:
+    one item per unit, its text the unit's name, followed by " (Claimed)" while another client
+    holds it.
 
-    Units get the item ids 1 … n in the order they arrive; a unit that leaves the list has the
-    rest renumbered in name order and the items rebuilt in that order. The selected item is the
-    unit the processor names; only the user's own picks are reported, never a change the list
-    makes itself.
+    A unit keeps its item id for as long as the list lives, also while it is gone, and no id ever
+    names another unit: a menu opened before the list changed picks the unit the user saw, or
+    nothing when that unit has gone meanwhile. Picking a unit another instance holds asks first, since its settings are
+    replaced by this instance's. The selected item is the unit the processor names; only the
+    user's own picks are reported, never a change the list makes itself.
 
     Created, used and destroyed on the message thread, while the selector exists. */
 class HardwareUnitList : private juce::ComboBox::Listener
@@ -24,7 +26,8 @@ public:
     public:
         virtual ~Listener() = default;
 
-        /** The user picked a unit in the selector: its bare name, also while it shows as claimed. */
+        /** The user picked a unit in the selector: its bare name, also while it shows as claimed
+            (once the user has agreed to take it). */
         virtual void unitPicked (const std::string& name) = 0;
     };
 
@@ -38,15 +41,18 @@ public:
 private:
     void comboBoxChanged (juce::ComboBox* box) override;
 
-    bool removeUnlisted (const std::map<std::string, uint8_t>& units, const std::string& target);
-    void rebuildItems();
-    void add (const std::string& name);
-    void setText (const std::string& name, bool claimed);
+    void showItems (const std::map<std::string, uint8_t>& units, const std::string& target);
+    void showSelection();
+    void askBeforeTakingOver (const std::string& name);
+    std::string findName (int itemId) const;
+    bool isClaimed (const std::string& name) const;
 
     juce::ComboBox& selector;
     Listener& listener;
-    std::map<std::string, int> itemIds; // unit name → item id, in byte-wise name order
-    int shownId = 0;                    // the item selected by the last show()
+    std::map<std::string, int> itemIds;  // the items shown: unit name → item id, in byte-wise name order
+    std::map<std::string, int> idsGiven; // every unit ever shown, with its id
+    std::map<std::string, uint8_t> shownUnits;
+    int shownId = 0; // the item selected by the last show()
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HardwareUnitList)
 };

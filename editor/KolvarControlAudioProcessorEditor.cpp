@@ -314,11 +314,12 @@ void KolvarControlAudioProcessorEditor::showActiveSlot (SettingsSlot slot) { com
 void KolvarControlAudioProcessorEditor::setGainMeterLevel (uint16_t level) { gainMeter.setLevel (level); }
 
 //==============================================================================
-juce::String KolvarControlAudioProcessorEditor::getStatusText (HardwareView::Status status)
+juce::String KolvarControlAudioProcessorEditor::getStatusText (const HardwareView& view)
 {
     using Status = HardwareView::Status;
+    const auto unit = juce::String::fromUTF8 (view.target.data(), (int) view.target.size());
 
-    switch (status)
+    switch (view.status)
     {
         case Status::waitingForHub:
             return waitingForHubText;
@@ -333,7 +334,10 @@ juce::String KolvarControlAudioProcessorEditor::getStatusText (HardwareView::Sta
         case Status::hardwareRemoved:
             return "Hardware has been removed. Select a different Hardware.";
         case Status::hardwareInUse:
-            return "Hardware in use. Waiting for it to become available.";
+            return unit + " is in use by another instance. Waiting for it to become available.";
+        case Status::unitHeldByLostConnection:
+            return unit + " may still be held by this instance's lost connection. Waiting up to " +
+                   juce::String (view.waitSeconds) + " s for the hub to let it go.";
         case Status::unitHeld:
             break;
     }
@@ -349,19 +353,19 @@ void KolvarControlAudioProcessorEditor::applyHardwareView (const HardwareView& v
 
     shownHardwareVersion = view.version;
     hardwareUnits.show (view.units, view.target);
-    showStatus (view.status);
+    showStatus (view);
 }
 
-void KolvarControlAudioProcessorEditor::showStatus (HardwareView::Status status)
+void KolvarControlAudioProcessorEditor::showStatus (const HardwareView& view)
 {
-    const auto text = getStatusText (status);
+    const auto text = getStatusText (view);
 
     if (text.isEmpty())
         loadingOverlay.hideOverlay();
     else if (!loadingOverlay.isVisible() || loadingOverlay.getStatusText() != text)
         loadingOverlay.setStatusText (text);
 
-    hardwareSelector.setEnabled (status != HardwareView::Status::waitingForHub);
+    hardwareSelector.setEnabled (view.status != HardwareView::Status::waitingForHub);
 }
 
 void KolvarControlAudioProcessorEditor::unitPicked (const std::string& name) { changeListener.hardwareSelected (name); }

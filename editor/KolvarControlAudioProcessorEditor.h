@@ -79,14 +79,14 @@ public:
     void setGainMeterLevel (uint16_t level) override;
 
     /** The overlay's text for a status; empty when the overlay is hidden. */
-    static juce::String getStatusText (HardwareView::Status status);
+    static juce::String getStatusText (const HardwareView& view);
 
     /** Applies the settings a Save reported: a new window size or hub address. */
     void applySettingsChanges (const PvnSettingsDialog::Changes& changes);
 
 private:
     void applyHardwareView (const HardwareView& view);
-    void showStatus (HardwareView::Status status);
+    void showStatus (const HardwareView& view);
 
     // What the hardware list tells the editor, on the message thread.
     void unitPicked (const std::string& name) override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hub/LostUnitWait.h"
+
 #include <chrono>
 
 /** The time-outs, pauses and intervals of the hub link. The defaults are the product's, and
@@ -18,4 +20,6 @@ struct HubLinkTimings
     std::chrono::microseconds gatheringWindow { 5000 };
     /** A connection over which nothing could be delivered for this long is lost. */
     std::chrono::milliseconds deliveryTimeout { 5000 };
+    /** How long a unit that a lost connection may still hold is waited for. */
+    LostUnitWait lostUnitWait;
 };

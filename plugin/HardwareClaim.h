@@ -1,38 +1,35 @@
 #pragma once
 
 #include "hub/HubConnection.h"
+#include "hub/HubLinkTimings.h"
+#include "plugin/ClaimTracker.h"
 #include "plugin/EditorConnection.h"
 #include "plugin/HardwareView.h"
 
 #include <atomic>
 #include <map>
 #include <string>
-#include <vector>
 
 /** The unit this instance wants or holds, the units the hub lists, and what the open editor is
-    shown of them: claiming a unit, claiming it again when it comes back, letting it go, and
-    asking for every control value whenever a unit is granted or a restored state must reach it.
-
-    The instance's choice is the unit the user picked last, while the hub has not answered that
-    pick, and otherwise the selected unit: the one a restored state named, the hub granted, or that
-    was held when the link was lost. The choice decides, whatever the order of the hub's answers:
-    a unit the hub grants that is no longer the choice is let go.
+    shown of them: the rules of ClaimTable, kept by ClaimTracker, put to work on the hub link.
 
     The hub gives each instance at most one unit, and takes it back only when another client
     claims it, when it goes away, when this instance claims another one, or when the connection
     ends. There is no message to give a unit back: an instance that no longer wants the unit it
     was granted ends its connection and connects again at once. A hub may take a while to notice
-    that a connection has died, and keeps its unit meanwhile: a unit held when the link was lost
-    stays the choice while the hub lists it as claimed, and is claimed as soon as it is free.
+    that a connection has died, and keeps its unit meanwhile: that unit is waited for, as long as
+    LostUnitWait says, and then taken for another client's.
 
     The hub's answers arrive on the link's receive thread, the user's picks on the message
-    thread, the host's state calls on its own threads. Everything is guarded by one lock, which
-    is never held while calling into the link or the editor.
+    thread, the host's state calls on its own threads, the end of a wait on the message thread.
+    Everything is guarded by one lock, which is never held while calling into the link, the
+    editor or the timer.
 */
-class HardwareClaim
+class HardwareClaim : private juce::Timer
 {
 public:
-    HardwareClaim (HubConnection& hubLink, EditorConnection& editorLink);
+    HardwareClaim (HubConnection& hubLink, EditorConnection& editorLink, const HubLinkTimings& timings);
+    ~HardwareClaim() override;
 
     /** Receive thread: an "AHWL" entry (1 available, 0 claimed elsewhere, 0xFF removed). */
     void unitListed (const std::string& name, uint8_t state);
@@ -50,18 +47,17 @@ public:
     /** Message thread: the hub address changed; the selection is forgotten. */
     void forgetSelection();
 
-    /** Host state threads: the unit a restored state names. Before the link has started it is
-        only remembered, to be claimed once listed. Afterwards it is the instance's choice: the
-        unit held already gets every value again; a listed unit is claimed at once (its grant
-        replaces the unit held); an unlisted one is claimed once listed, and no unit, or an
-        unlisted one, lets the unit held go. */
+    /** Host state threads: the unit a restored state names becomes the choice. A unit another
+        client holds is not taken: it is claimed once the hub lists it as free. */
     void restoreSelection (const std::string& name);
 
+    /** Any thread but the audio thread: the unit chosen, as the host state stores it (a pick the
+        hub has not answered yet is not chosen until it does). */
     std::string getSelectedName() const;
     std::map<std::string, uint8_t> getAvailable() const;
 
     /** Any thread: whether the hub has granted this instance the selected unit. */
-    bool isHolding() const noexcept { return holdingHardware; }
+    bool isHolding() const noexcept { return holding; }
 
     /** Any thread but the audio thread: whether a claim made on this connection awaits the hub's answer. */
     bool isClaimPending() const;
@@ -74,44 +70,20 @@ public:
     void showViewInEditor();
 
 private:
-    enum class Step
-    {
-        none,
-        sendAllControls,
-        claim,
-        release
-    };
-
-    Step takeRestoredSelection (const std::string& name);
-    bool takeGrant (const std::string& name, bool& release);
-    bool takeRefusal (const std::string& name);
-    bool sendClaim (const std::string& name);
-    bool isClaimOutstanding (const std::string& name) const;
-    bool takeStaleClaim (const std::string& name);
-    void forgetClaim (const std::string& name);
-    void updateHolding();
+    template <typename Change>
+    void change (Change&& change);
+    void perform (const ClaimTracker::Effects& effects);
+    void timerCallback() override;
     HardwareView makeView() const;
-    void letGo();
     void viewChanged();
 
     HubConnection& hub;
     EditorConnection& editor;
 
     mutable juce::CriticalSection lock;
-    std::map<std::string, uint8_t> availableHardware; // guarded by lock, as are the members below
-    std::string selectedHardwareName;
-    std::string pickedName;                     // the user's pick while the hub has not answered it
-    std::string grantedName;                    // the unit the hub gives this instance
-    std::string awaitedName;                    // held when the link was lost, maybe still by the lost connection
-    std::vector<std::string> outstandingClaims; // claims on this connection not yet answered, in order
-    // Claims of the awaited unit left unanswered on lost connections: the hub may still read one and
-    // grant it to the dead connection, then list the unit as claimed, or take it from this one.
-    std::string staleClaimUnit;
-    int numStaleClaims = 0;
-    HardwareView::Status status = HardwareView::Status::waitingForHardware; // while registered, no unit held
-    bool registered = false;
-    uint32_t viewVersion = 0;
-    std::atomic<bool> holdingHardware { false };
+    ClaimTracker tracker;     // guarded by lock
+    uint32_t viewVersion = 0; // guarded by lock
+    std::atomic<bool> holding { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HardwareClaim)
 };

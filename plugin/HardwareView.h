@@ -21,12 +21,15 @@ struct HardwareView
         hardwareReclaimed = 3,
         hardwareUnreachable = 4,
         hardwareRemoved,
-        hardwareInUse, // the unit held before the link was lost: the hub still lists it as claimed
-        unitHeld       // no overlay
+        hardwareInUse,            // the unit chosen is held by another client: claimed once it is free
+        unitHeldByLostConnection, // the unit held before the link was lost: the hub may still give it to the
+                                  // lost connection, and is waited for a while (waitSeconds)
+        unitHeld                  // no overlay
     };
 
     std::map<std::string, uint8_t> units; // as the hub lists them: 1 available, 0 claimed by another client
     std::string target;                   // selected in the selector; empty: none
     Status status = Status::waitingForHub;
     uint32_t version = 0; // newer views have higher numbers
+    int waitSeconds = 0;  // unitHeldByLostConnection: how long the unit is waited for at most
 };

@@ -41,6 +41,7 @@ KolvarControlAudioProcessor::KolvarControlAudioProcessor (int hubPort, const Hub
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       hubConnection (*this, hubPort, hubLinkTimings),
+      hardwareClaim (hubConnection, editorConnection, hubLinkTimings),
       parameters (*this, nullptr, KolvarParameterTable::stateType, createParameterLayout (*this))
 {
     hubAddressValue.addListener (this);

@@ -8,9 +8,9 @@
 #include "plugin/ParameterSet.h"
 #include "plugin/PostedCallGuard.h"
 #include "plugin/PresetTracker.h"
+#include "plugin/SettingsCompare.h"
 #include "presets/PvnPresetHandler.h"
 #include "presets/PvnPresetHandlerListener.h"
-#include "plugin/SettingsCompare.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -176,7 +176,7 @@ private:
                                           return lookUpPreset (name, values);
                                       } };
     EditorConnection editorConnection { presetTracker, settingsCompare };
-    HardwareClaim hardwareClaim { hubConnection, editorConnection };
+    HardwareClaim hardwareClaim;
     juce::CriticalSection hubLinkLock; // starting, stopping and restarting hubConnection
     juce::AudioProcessorValueTreeState parameters;
     ParameterSet parameterSet { parameters, hubConnection };

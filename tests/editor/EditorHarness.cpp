@@ -104,13 +104,13 @@ juce::Component& EditorHarness::childNamed (const juce::String& name)
                      name);
 }
 
-std::vector<EditorHarness::Item> EditorHarness::hardwareItems()
+std::vector<juce::String> EditorHarness::hardwareItems()
 {
     auto& box = hardwareSelector();
-    std::vector<Item> items;
+    std::vector<juce::String> items;
 
     for (int i = 0; i < box.getNumItems(); ++i)
-        items.push_back ({ box.getItemText (i), box.getItemId (i) });
+        items.push_back (box.getItemText (i));
 
     return items;
 }
@@ -120,5 +120,3 @@ juce::String EditorHarness::shownStatus()
     auto& dialog = overlay();
     return dialog.isVisible() ? dialog.getStatusText() : juce::String();
 }
-
-void PrintTo (const EditorHarness::Item& item, std::ostream* os) { *os << "{" << item.text << ", " << item.id << "}"; }

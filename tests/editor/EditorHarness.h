@@ -24,14 +24,6 @@ public:
         int height = 194;
     };
 
-    struct Item
-    {
-        juce::String text;
-        int id;
-
-        bool operator== (const Item& other) const { return text == other.text && id == other.id; }
-    };
-
     EditorHarness();
     explicit EditorHarness (const Opening& opening);
     ~EditorHarness();
@@ -53,8 +45,8 @@ public:
     PvnToggleButton& button (int parameter);
     juce::Component& childNamed (const juce::String& name);
 
-    /** The selector's items in list order. */
-    std::vector<Item> hardwareItems();
+    /** The texts of the selector's items in list order. */
+    std::vector<juce::String> hardwareItems();
 
     /** The overlay's text while it is shown, empty while hidden. */
     juce::String shownStatus();
@@ -67,5 +59,3 @@ public:
 private:
     uint32_t lastVersion = 0;
 };
-
-void PrintTo (const EditorHarness::Item& item, std::ostream* os);

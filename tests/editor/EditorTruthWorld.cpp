@@ -107,8 +107,17 @@ std::string EditorTruthWorld::pickInTheEditor()
 
     const auto index = int (random() % (unsigned) selector->getNumItems());
     const auto text = selector->getItemText (index);
-    note ("the user picks " + text.toStdString() + " in the editor");
     selector->setSelectedItemIndex (index, juce::sendNotificationSync);
+
+    // A unit another instance holds is taken only once the user agrees, or not at all.
+    auto* question = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+    const auto takeOver = random() % 2 == 0;
+
+    if (question != nullptr)
+        question->exitModalState (takeOver ? 1 : 0);
+
+    note ("the user picks " + text.toStdString() + " in the editor" +
+          (question == nullptr ? "" : (takeOver ? ", and takes it over" : ", and cancels")));
     return text.upToFirstOccurrenceOf (" ", false, false).toStdString();
 }
 

@@ -22,6 +22,8 @@ const char* getStatusName (HardwareView::Status status)
             return "removed";
         case Status::hardwareInUse:
             return "inUse";
+        case Status::unitHeldByLostConnection:
+            return "heldByLostConnection";
         case Status::unitHeld:
             return "held";
     }

@@ -122,7 +122,7 @@ TEST (LateAnswer, AClaimALostConnectionLeftUnansweredLeavesTheUnitTheInstancesCh
         ASSERT_TRUE (hub.waitForConnections (2, 10s));
         ASSERT_TRUE (pollUntil ([&] { return processor.isHubRegistered(); }, 5s));
         hub.send (entry ("AHWL", unit, 0));
-        ASSERT_TRUE (pollUntil ([&] { return processor.getHardwareView().status == Status::hardwareInUse; }, 5s));
+        ASSERT_TRUE (pollUntil ([&] { return processor.getHardwareView().status == Status::unitHeldByLostConnection; }, 5s));
 
         // The hub lets it go; the claim that follows is left unanswered, and this link is lost too.
         const auto claimsBefore = session.claims();
@@ -137,7 +137,7 @@ TEST (LateAnswer, AClaimALostConnectionLeftUnansweredLeavesTheUnitTheInstancesCh
         session.sendMarker();
         EXPECT_EQ (processor.getSelectedHardwareName(), unit)
             << "the instance's own old claim made it give up its choice";
-        EXPECT_EQ (processor.getHardwareView().status, Status::hardwareInUse);
+        EXPECT_EQ (processor.getHardwareView().status, Status::unitHeldByLostConnection);
 
         // Once the hub lets the dead connection go, the unit is claimed again and held.
         session.holdUnit();

@@ -84,7 +84,7 @@ TEST_F (LinkLossTest, TheUnitHeldWhenTheLinkWentSilentIsWaitedForAndClaimedOnceT
     EXPECT_FALSE (processor->isHoldingHardware());
     const auto waiting = processor->getHardwareView();
     EXPECT_EQ (waiting.target, "Kolvar-001");
-    EXPECT_EQ (waiting.status, Status::hardwareInUse);
+    EXPECT_EQ (waiting.status, Status::unitHeldByLostConnection);
 
     // The hub lets the dead connection go: the unit is claimed at once and gets every value.
     ASSERT_TRUE (hub->waitUntil ([&] { return hub->getClients().size() == 1; }, 20s)) << "the hub saw it end";

@@ -70,8 +70,8 @@ TEST (ScriptedHub, ClaimRules)
     const std::vector<Case> cases {
         { "reclaimed, then listed free",           true,  { entry ("CTHL", unit, 1), entry ("AHWL", unit, 1) },
           "hardware reclaimed '' KOLVAR-00A=1",    false, true,  0, 0 },
-        { "lost, then listed free",                true,  { entry ("CTHL", unit, 0), entry ("AHWL", unit, 1) },
-          "hardware disconnected 'KOLVAR-00A' KOLVAR-00A=1",
+        { "lost, then listed free: claimed again",  true,  { entry ("CTHL", unit, 0), entry ("AHWL", unit, 1) },
+          "hardware waitingForHardware 'KOLVAR-00A' KOLVAR-00A=1",
                                                    true,  true,  1, 0 },
         { "another unit reclaimed, then this one claimed elsewhere",
                                                    true,  { entry ("CTHL", otherUnit, 1), entry ("AHWL", unit, 0) },

@@ -1,0 +1,96 @@
+#include "plugin/LostConnectionClaims.h"
+
+#include <algorithm>
+
+void LostConnectionClaims::connectionLost (const std::string& heldUnit, const std::vector<std::string>& claims,
+                                           Clock::time_point now)
+{
+    if (heldUnit.empty() && claims.empty())
+        return;
+
+    if (!isPending())
+        firstLost = now;
+
+    if (!heldUnit.empty())
+        heldUnits.insert (heldUnit);
+
+    unansweredClaims.insert (unansweredClaims.end(), claims.begin(), claims.end());
+}
+
+std::optional<LostUnitWait::Duration> LostConnectionClaims::connectionRegistered (Clock::time_point now,
+                                                                                  LostUnitWait::Duration silence,
+                                                                                  const LostUnitWait& wait)
+{
+    if (!isPending())
+        return std::nullopt;
+
+    const auto outage = std::chrono::duration_cast<LostUnitWait::Duration> (now - firstLost) + silence;
+    return wait.after (outage);
+}
+
+bool LostConnectionClaims::takeNews (const std::string& unit, News news)
+{
+    const auto afterRelease = std::exchange (maybeMovedOn, false);
+
+    switch (news)
+    {
+        case News::freed:
+        case News::removed:
+            if (afterRelease)
+                endUnansweredClaims();
+
+            if (heldUnits.erase (unit) != 0)
+                maybeMovedOn = !unansweredClaims.empty();
+
+            return false;
+
+        case News::claimedAnew:
+            if (answerClaim (unit))
+                return true;
+
+            if (afterRelease)
+                endUnansweredClaims();
+
+            return false;
+
+        case News::stillClaimed:
+            if (afterRelease)
+                endUnansweredClaims();
+
+            return mayHold (unit);
+    }
+
+    return false;
+}
+
+bool LostConnectionClaims::mayHold (const std::string& unit) const
+{
+    return heldUnits.count (unit) != 0 ||
+           std::find (unansweredClaims.begin(), unansweredClaims.end(), unit) != unansweredClaims.end();
+}
+
+void LostConnectionClaims::clear()
+{
+    heldUnits.clear();
+    unansweredClaims.clear();
+    maybeMovedOn = false;
+}
+
+bool LostConnectionClaims::answerClaim (const std::string& unit)
+{
+    // The hub reads a connection's claims in order: those before this one were answered too.
+    const auto claim = std::find (unansweredClaims.begin(), unansweredClaims.end(), unit);
+
+    if (claim == unansweredClaims.end())
+        return false;
+
+    unansweredClaims.erase (unansweredClaims.begin(), std::next (claim));
+    heldUnits.insert (unit);
+    return true;
+}
+
+void LostConnectionClaims::endUnansweredClaims()
+{
+    // The hub let the lost connections go: what they sent last will never be read.
+    unansweredClaims.clear();
+}
