@@ -30,33 +30,32 @@ std::optional<LostUnitWait::Duration> LostConnectionClaims::connectionRegistered
 
 bool LostConnectionClaims::takeNews (const std::string& unit, News news)
 {
-    const auto afterRelease = std::exchange (maybeMovedOn, false);
+    const auto releasedJustNow = std::exchange (movedFrom, {});
+
+    // Right after a lost connection's unit was listed as free, only the claim the hub reads next,
+    // of another unit, shows that it moved on; any other news shows that the hub let it go.
+    if (!releasedJustNow.empty())
+    {
+        const auto movedOn = news == News::claimedAnew && unit != releasedJustNow &&
+                             !unansweredClaims.empty() && unansweredClaims.front() == unit;
+
+        if (!movedOn)
+            unansweredClaims.clear();
+    }
 
     switch (news)
     {
         case News::freed:
         case News::removed:
-            if (afterRelease)
-                endUnansweredClaims();
-
-            if (heldUnits.erase (unit) != 0)
-                maybeMovedOn = !unansweredClaims.empty();
+            if (heldUnits.erase (unit) != 0 && !unansweredClaims.empty())
+                movedFrom = unit;
 
             return false;
 
         case News::claimedAnew:
-            if (answerClaim (unit))
-                return true;
-
-            if (afterRelease)
-                endUnansweredClaims();
-
-            return false;
+            return answerClaim (unit);
 
         case News::stillClaimed:
-            if (afterRelease)
-                endUnansweredClaims();
-
             return mayHold (unit);
     }
 
@@ -73,7 +72,7 @@ void LostConnectionClaims::clear()
 {
     heldUnits.clear();
     unansweredClaims.clear();
-    maybeMovedOn = false;
+    movedFrom.clear();
 }
 
 bool LostConnectionClaims::answerClaim (const std::string& unit)
@@ -87,10 +86,4 @@ bool LostConnectionClaims::answerClaim (const std::string& unit)
     unansweredClaims.erase (unansweredClaims.begin(), std::next (claim));
     heldUnits.insert (unit);
     return true;
-}
-
-void LostConnectionClaims::endUnansweredClaims()
-{
-    // The hub let the lost connections go: what they sent last will never be read.
-    unansweredClaims.clear();
 }

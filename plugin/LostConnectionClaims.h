@@ -61,14 +61,14 @@ public:
 
 private:
     bool answerClaim (const std::string& unit);
-    void endUnansweredClaims();
 
     std::set<std::string> heldUnits;           // at most one a connection
     std::vector<std::string> unansweredClaims; // in the order the hub reads them
     Clock::time_point firstLost;
-    // A unit the lost connections held was just listed as free: either the hub let them go, or it
-    // read a claim of theirs for another unit, which the next news then shows.
-    bool maybeMovedOn = false;
+    // A unit the lost connections held, just listed as free: either the hub let them go, and will
+    // never read what they sent last, or it read a claim of theirs for another unit, which the next
+    // news then shows.
+    std::string movedFrom;
 
     JUCE_LEAK_DETECTOR (LostConnectionClaims)
 };

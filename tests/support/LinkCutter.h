@@ -1,0 +1,60 @@
+#pragma once
+
+#include <Poco/Net/ServerSocket.h>
+#include <Poco/Net/StreamSocket.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+/** The network between one instance and the hub, as a relay on loopback that can go silent:
+    a cable pulled, a switch rebooting. While cut, nothing passes either way and no new connection
+    is answered; the hub's TCP still believes its connections alive (what it sends is taken and
+    lost), so it keeps their units. Once mended, new connections pass; those from before the cut
+    stay silent until endSilentConnections, when the hub sees them end, as a hub does once it
+    notices that a connection has died, after reading, or not, what the instance sent last.
+
+    Its own thread relays; the methods may be called from any thread. */
+class LinkCutter
+{
+public:
+    LinkCutter (const std::string& hubAddress, int hubPort, const std::string& listenAddress = "127.0.0.1");
+    ~LinkCutter();
+
+    /** The port instances connect to. */
+    int getPort() const noexcept { return port; }
+
+    void cut();
+    void mend();
+    bool isCut() const noexcept { return silent; }
+
+    /** The connections made before the last cut end at the hub; with deliverLastWords, the hub
+        reads first what the instance sent on them (a claim it never answered, say). */
+    void endSilentConnections (bool deliverLastWords);
+
+private:
+    struct Pair
+    {
+        Poco::Net::StreamSocket instance, hub;
+        bool silent = false; // made before a cut: nothing passes any more
+    };
+
+    void relay();
+    void acceptWaiting();
+    bool forward (Poco::Net::StreamSocket& from, Poco::Net::StreamSocket& to);
+    static bool drain (Poco::Net::StreamSocket& socket);
+
+    const std::string hubAddress;
+    const int hubPort;
+    Poco::Net::ServerSocket listener;
+    int port = 0;
+
+    std::mutex lock;
+    std::vector<std::unique_ptr<Pair>> pairs; // guarded by lock
+    std::atomic<bool> silent { false };
+    std::atomic<bool> stopping { false };
+    std::thread thread;
+};
