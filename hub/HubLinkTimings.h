@@ -22,4 +22,8 @@ struct HubLinkTimings
     std::chrono::milliseconds deliveryTimeout { 5000 };
     /** How long a unit that a lost connection may still hold is waited for. */
     LostUnitWait lostUnitWait;
+    /** How long an instance that waits for a unit another client holds lets it stay free before
+        claiming it: the holder, back from an outage, claims it again as soon as the hub lists it
+        free, a message each way, well within a second even on a busy network. */
+    std::chrono::milliseconds giveWayToHolder { 1000 };
 };

@@ -35,14 +35,19 @@ constexpr Row rows[] {
     { only (State::waitingForHub),  Event::registeredWithoutChoice,       State::noUnit,                   none },
 
     // What the hub lists of the choice; of the unit held, only a "CTHL" is news
-    { waitingForTheChoice,          Event::choiceListedFree,              State::claiming,                 claim },
+    { waitingForTheChoice & ~only (State::waitingWhileInUse),
+                                    Event::choiceListedFree,              State::claiming,                 claim },
+    { states ({ State::awaitingListing, State::waitingWhileInUse }),
+                                    Event::choiceFreedWhileHeldElsewhere, State::givingWay,                none },
+    { only (State::givingWay),      Event::giveWayOver,                   State::claiming,                 claim },
+    { only (State::givingWay),      Event::choiceClaimedByAnother,        State::waitingWhileInUse,        none },
     { only (State::awaitingListing), Event::choiceInUseByLostConnection,  State::waitingForLostConnection, none },
     { only (State::awaitingListing), Event::choiceInUseByAnother,         State::waitingWhileInUse,        none },
-    { listedNotWaitedFor | states ({ State::holding, State::waitingForLostConnection }),
+    { listedNotWaitedFor | only (State::holding),
                                     Event::choiceClaimedByLostConnection, State::waitingForLostConnection, none },
     { listedNotWaitedFor | states ({ State::holding, State::waitingForLostConnection }),
                                     Event::choiceClaimedByAnother,        State::takenByAnother,           forgetChoice },
-    { waitingForTheChoice | states ({ State::claiming, State::holding }),
+    { waitingForTheChoice | states ({ State::claiming, State::holding, State::givingWay }),
                                     Event::choiceRemoved,                 State::unitRemoved,              forgetChoice },
     { only (State::holding),        Event::choiceWentAway,                State::unitDisconnected,         none },
 

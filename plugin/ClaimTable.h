@@ -29,6 +29,7 @@ public:
         holding,                  // the hub gives this instance its choice
         waitingForLostConnection, // listed as claimed, maybe by a lost connection of this instance: waited for, a while
         waitingWhileInUse,        // listed as claimed by another client: claimed once free, or when the user picks it
+        givingWay,                // listed free after another client held it: claimed unless its holder takes it back
         claimRefused,             // the hub refused the claim of the choice
     };
 
@@ -38,6 +39,7 @@ public:
         registeredWithChoice,
         registeredWithoutChoice,
         choiceListedFree,
+        choiceFreedWhileHeldElsewhere, // listed free, but last held by another client, who may take it back
         choiceInUseByLostConnection,   // listed as claimed, as a lost connection of this instance may have it
         choiceInUseByAnother,          // listed as claimed, and no lost connection of this instance has it
         choiceClaimedByLostConnection, // claimed anew by what a lost connection of this instance sent last
@@ -57,6 +59,7 @@ public:
         restoredNone,
         restoredWhileHubAway,
         waitExpired, // the wait for the lost connections has passed
+        giveWayOver, // the unit given way to its holder has stayed free
         hubChanged,  // another hub address
     };
 

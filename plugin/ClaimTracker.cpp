@@ -10,9 +10,11 @@ using News = LostConnectionClaims::News;
 bool isClaimable (const std::string& name) { return name.size() == 10; }
 } // namespace
 
-ClaimTracker::ClaimTracker (const LostUnitWait& lostUnitWait, LostUnitWait::Duration silenceBeforeLoss)
+ClaimTracker::ClaimTracker (const LostUnitWait& lostUnitWait, LostUnitWait::Duration silenceBeforeLoss,
+                            std::chrono::milliseconds giveWayToHolder)
     : wait (lostUnitWait),
-      silence (silenceBeforeLoss)
+      silence (silenceBeforeLoss),
+      giveWay (giveWayToHolder)
 {
 }
 
@@ -28,33 +30,35 @@ ClaimTracker::Effects ClaimTracker::linkLost (Clock::time_point now)
 
     // A pick the hub never answered is forgotten.
     forgetPick();
-
-    auto effects = apply (Event::linkLost);
-    effects.stopWaiting = true;
-    return effects;
+    return apply (Event::linkLost);
 }
 
 ClaimTracker::Effects ClaimTracker::linkRegistered (Clock::time_point now)
 {
-    auto effects = apply (choice.empty() ? Event::registeredWithoutChoice : Event::registeredWithChoice);
-
     if (const auto length = lostConnections.connectionRegistered (now, silence, wait))
     {
         waitLength = *length;
         waitEnds = now + *length;
-        effects.startWaiting = length;
     }
 
-    return effects;
+    return apply (choice.empty() ? Event::registeredWithoutChoice : Event::registeredWithChoice);
 }
 
-ClaimTracker::Effects ClaimTracker::unitListed (const std::string& name, uint8_t listing)
+ClaimTracker::Effects ClaimTracker::unitListed (const std::string& name, uint8_t listing, Clock::time_point now)
 {
     if (listing == 0xFF && name == granted)
         granted.clear();
 
-    const auto event = classifyListing (name, listing);
-    return event ? apply (*event) : apply ({}, {});
+    auto event = classifyListing (name, listing);
+
+    // Its holder, back from an outage, gets it first.
+    if (event == Event::choiceListedFree && heldElsewhere)
+    {
+        event = Event::choiceFreedWhileHeldElsewhere;
+        giveWayEnds = now + giveWay;
+    }
+
+    return apply (event, {});
 }
 
 ClaimTracker::Effects ClaimTracker::claimAnswered (const std::string& name, bool success)
@@ -118,6 +122,7 @@ ClaimTracker::Effects ClaimTracker::picked (const std::string& name)
         pickFallback = BeforePick { choice, state };
 
     choice = name;
+    heldElsewhere = false;
     return apply (Event::picked);
 }
 
@@ -126,25 +131,30 @@ ClaimTracker::Effects ClaimTracker::restored (const std::string& name)
     pickFallback.reset();
     const auto event = classifyRestore (name);
     choice = name;
+    heldElsewhere = false;
     return apply (event);
 }
 
-ClaimTracker::Effects ClaimTracker::waitExpired (Clock::time_point now)
+ClaimTracker::Effects ClaimTracker::timePassed (Clock::time_point now)
 {
-    // Woken early: the wait was started again meanwhile.
-    if (!waitEnds || now < *waitEnds)
+    Effects effects;
+    lastEvent.reset();
+
+    if (waitEnds && now >= *waitEnds)
     {
-        Effects effects;
-
-        if (waitEnds)
-            effects.startWaiting = std::chrono::duration_cast<LostUnitWait::Duration> (*waitEnds - now);
-
-        return apply ({}, effects);
+        waitEnds.reset();
+        lostConnections.clear();
+        effects = apply (Event::waitExpired);
     }
 
-    waitEnds.reset();
-    lostConnections.clear();
-    return apply (Event::waitExpired);
+    if (giveWayEnds && now >= *giveWayEnds)
+    {
+        giveWayEnds.reset();
+        effects = apply (Event::giveWayOver, effects);
+    }
+
+    // Woken early, or for a wait that has ended meanwhile: asks to be woken again when one is due.
+    return finish (effects);
 }
 
 ClaimTracker::Effects ClaimTracker::hubChanged()
@@ -156,10 +166,7 @@ ClaimTracker::Effects ClaimTracker::hubChanged()
     claimTold.clear();
     pickFallback.reset();
     waitEnds.reset();
-
-    auto effects = apply (Event::hubChanged);
-    effects.stopWaiting = true;
-    return effects;
+    return apply (Event::hubChanged);
 }
 
 ClaimTracker::Effects ClaimTracker::claimNotSent (const std::string& name)
@@ -206,18 +213,40 @@ ClaimTracker::Effects ClaimTracker::apply (std::optional<Event> event, Effects e
             unanswered.push_back (choice);
         }
 
-        effects.sendValues = (row->actions & ClaimTable::sendValues) != 0;
+        effects.sendValues = effects.sendValues || (row->actions & ClaimTable::sendValues) != 0;
     }
 
+    return finish (effects);
+}
+
+ClaimTracker::Effects ClaimTracker::finish (Effects effects)
+{
     keepOnlyTheChoice (effects);
-
-    if (!lostConnections.isPending() && waitEnds)
-    {
-        waitEnds.reset();
-        effects.stopWaiting = true;
-    }
-
+    noteWhoHoldsTheChoice();
+    effects.wakeAt = nextWake();
     return effects;
+}
+
+void ClaimTracker::noteWhoHoldsTheChoice()
+{
+    if (state == State::waitingWhileInUse)
+        heldElsewhere = true;
+    else if (state == State::holding || choice.empty())
+        heldElsewhere = false;
+
+    if (state != State::givingWay)
+        giveWayEnds.reset();
+
+    if (!lostConnections.isPending())
+        waitEnds.reset();
+}
+
+std::optional<ClaimTracker::Clock::time_point> ClaimTracker::nextWake() const
+{
+    if (waitEnds && giveWayEnds)
+        return std::min (*waitEnds, *giveWayEnds);
+
+    return waitEnds ? waitEnds : giveWayEnds;
 }
 
 void ClaimTracker::keepOnlyTheChoice (Effects& effects)

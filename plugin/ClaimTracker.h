@@ -25,27 +25,30 @@ public:
     /** What the caller does, outside its lock, in this order. */
     struct Effects
     {
-        std::string claim;        // a unit to claim (recorded as on its way already)
-        bool sendValues = false;  // every value to the unit held
-        bool letGo = false;       // end the connection: the hub takes the unit back
-        bool stopWaiting = false; // the wait for lost connections is over
-        std::optional<LostUnitWait::Duration> startWaiting;
+        std::string claim;                       // a unit to claim (recorded as on its way already)
+        bool sendValues = false;                 // every value to the unit held
+        bool letGo = false;                      // end the connection: the hub takes the unit back
+        std::optional<Clock::time_point> wakeAt; // when timePassed is due; nothing: no wait under way
     };
 
-    ClaimTracker (const LostUnitWait& lostUnitWait, LostUnitWait::Duration silenceBeforeLoss);
+    /** The silence is how long the link waits without delivering anything before it gives a
+        connection up; the give-way how long a unit another client held stays free before it is
+        claimed. */
+    ClaimTracker (const LostUnitWait& lostUnitWait, LostUnitWait::Duration silenceBeforeLoss,
+                  std::chrono::milliseconds giveWayToHolder);
 
     Effects linkLost (Clock::time_point now);
     Effects linkRegistered (Clock::time_point now);
     /** An "AHWL" entry: 1 free, 0 claimed by another client, 0xFF gone. */
-    Effects unitListed (const std::string& name, uint8_t listing);
+    Effects unitListed (const std::string& name, uint8_t listing, Clock::time_point now);
     Effects claimAnswered (const std::string& name, bool granted);
     /** A "CTHL": the unit went away (0) or another client claimed it (1). */
     Effects unitLost (const std::string& name, uint8_t reclaimed);
     /** The user's pick: claimed at once, or forgotten when the link cannot send the claim. */
     Effects picked (const std::string& name);
     Effects restored (const std::string& name);
-    /** The wait for lost connections may have passed (a timer woke up). */
-    Effects waitExpired (Clock::time_point now);
+    /** A wait may have ended: for lost connections, or a unit given way (a timer woke up). */
+    Effects timePassed (Clock::time_point now);
     Effects hubChanged();
     /** A claim the link could not send: as refused, and a pick is forgotten. */
     Effects claimNotSent (const std::string& name);
@@ -60,6 +63,8 @@ public:
     const std::string& getGranted() const noexcept { return granted; }
     bool isHolding() const noexcept { return state == State::holding; }
     bool isClaimPending() const noexcept { return !unanswered.empty(); }
+    /** Whether a lost connection may still hold a unit, or claim one, as far as the hub has shown. */
+    bool isWaitingForLostConnections() const noexcept { return lostConnections.isPending(); }
     /** What the last news was, told as an event of the table; nothing when it concerned no choice. */
     std::optional<Event> getLastEvent() const noexcept { return lastEvent; }
     /** The length of the wait for lost connections that began with the last registration. */
@@ -68,7 +73,10 @@ public:
 private:
     Effects apply (Event event);
     Effects apply (std::optional<Event> event, Effects effects);
+    Effects finish (Effects effects);
     void keepOnlyTheChoice (Effects& effects);
+    void noteWhoHoldsTheChoice();
+    std::optional<Clock::time_point> nextWake() const;
     std::optional<Event> classifyListing (const std::string& name, uint8_t listing);
     Event classifyRestore (const std::string& name) const;
     Event classifyRefusal();
@@ -80,6 +88,7 @@ private:
 
     const LostUnitWait wait;
     const LostUnitWait::Duration silence;
+    const std::chrono::milliseconds giveWay;
 
     State state = State::waitingForHub;
     std::string choice;
@@ -96,7 +105,9 @@ private:
     std::string claimTold;                  // taken from this connection: its listing is no news
     LostConnectionClaims lostConnections;
     LostUnitWait::Duration waitLength {};
-    std::optional<Clock::time_point> waitEnds; // while the lost connections are waited for
+    std::optional<Clock::time_point> waitEnds;    // while the lost connections are waited for
+    std::optional<Clock::time_point> giveWayEnds; // while the state is givingWay
+    bool heldElsewhere = false;                   // the choice was last seen held by another client
     std::optional<Event> lastEvent;
 
     JUCE_LEAK_DETECTOR (ClaimTracker)

@@ -29,6 +29,7 @@ Status statusOf (State state, bool holdingTheSelection)
         case State::waitingForLostConnection:
             return Status::unitHeldByLostConnection;
         case State::waitingWhileInUse:
+        case State::givingWay:
             return Status::hardwareInUse;
         case State::claimRefused:
             return Status::hardwareUnreachable;
@@ -41,7 +42,7 @@ Status statusOf (State state, bool holdingTheSelection)
 HardwareClaim::HardwareClaim (HubConnection& hubLink, EditorConnection& editorLink, const HubLinkTimings& timings)
     : hub (hubLink),
       editor (editorLink),
-      tracker (timings.lostUnitWait, timings.deliveryTimeout)
+      tracker (timings.lostUnitWait, timings.deliveryTimeout, timings.giveWayToHolder)
 {
 }
 
@@ -50,7 +51,8 @@ HardwareClaim::~HardwareClaim() { stopTimer(); }
 //==============================================================================
 void HardwareClaim::unitListed (const std::string& name, uint8_t state)
 {
-    change ([&] { return tracker.unitListed (name, state); });
+    const auto now = ClaimTracker::Clock::now();
+    change ([&] { return tracker.unitListed (name, state, now); });
 }
 
 void HardwareClaim::claimAnswered (const std::string& name, bool success)
@@ -88,7 +90,7 @@ void HardwareClaim::timerCallback()
 {
     stopTimer();
     const auto now = ClaimTracker::Clock::now();
-    change ([&] { return tracker.waitExpired (now); });
+    change ([&] { return tracker.timePassed (now); });
 }
 
 //==============================================================================
@@ -124,11 +126,13 @@ void HardwareClaim::perform (const ClaimTracker::Effects& effects)
     if (effects.sendValues)
         hub.sendAllControls();
 
-    if (effects.stopWaiting)
+    // A timer runs only while a wait is under way.
+    if (effects.wakeAt)
+        startTimer (juce::jmax (
+            1,
+            (int) std::chrono::ceil<std::chrono::milliseconds> (*effects.wakeAt - ClaimTracker::Clock::now()).count()));
+    else
         stopTimer();
-
-    if (effects.startWaiting)
-        startTimer (juce::jmax (1, (int) effects.startWaiting->count()));
 
     // Ending the connection is the only way to give a unit back; the link connects again at once.
     if (effects.letGo)
@@ -152,6 +156,12 @@ bool HardwareClaim::isClaimPending() const
 {
     const juce::ScopedLock held (lock);
     return tracker.isClaimPending();
+}
+
+bool HardwareClaim::isWaitingForLostConnections() const
+{
+    const juce::ScopedLock held (lock);
+    return tracker.isWaitingForLostConnections();
 }
 
 HardwareView HardwareClaim::getView() const

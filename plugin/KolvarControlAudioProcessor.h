@@ -113,6 +113,8 @@ public:
     bool isHoldingHardware() const noexcept { return hardwareClaim.isHolding(); }
     /** Whether a claim awaits the hub's answer. */
     bool isClaimPending() const { return hardwareClaim.isClaimPending(); }
+    /** Whether a connection this instance lost may still hold a unit at the hub, or claim one. */
+    bool isWaitingForLostConnections() const { return hardwareClaim.isWaitingForLostConnections(); }
     bool isHubRegistered() const { return hubConnection.isRegistered(); }
     std::string getSelectedHardwareName() const { return hardwareClaim.getSelectedName(); }
     std::map<std::string, uint8_t> getAvailableHardware() const { return hardwareClaim.getAvailable(); }

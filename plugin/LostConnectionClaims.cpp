@@ -30,33 +30,22 @@ std::optional<LostUnitWait::Duration> LostConnectionClaims::connectionRegistered
 
 bool LostConnectionClaims::takeNews (const std::string& unit, News news)
 {
-    const auto releasedJustNow = std::exchange (movedFrom, {});
-
-    // Right after a lost connection's unit was listed as free, only the claim the hub reads next,
-    // of another unit, shows that it moved on; any other news shows that the hub let it go.
-    if (!releasedJustNow.empty())
-    {
-        const auto movedOn = news == News::claimedAnew && unit != releasedJustNow &&
-                             !unansweredClaims.empty() && unansweredClaims.front() == unit;
-
-        if (!movedOn)
-            unansweredClaims.clear();
-    }
-
     switch (news)
     {
         case News::freed:
         case News::removed:
-            if (heldUnits.erase (unit) != 0 && !unansweredClaims.empty())
-                movedFrom = unit;
+            // Claims of a unit they held brought no news; read before they let it go.
+            if (heldUnits.erase (unit) != 0)
+                while (!unansweredClaims.empty() && unansweredClaims.front() == unit)
+                    unansweredClaims.erase (unansweredClaims.begin());
 
             return false;
 
         case News::claimedAnew:
-            return answerClaim (unit);
+            return answerNextClaim (unit);
 
         case News::stillClaimed:
-            return mayHold (unit);
+            return answerNextClaim (unit) || heldUnits.count (unit) != 0;
     }
 
     return false;
@@ -72,18 +61,18 @@ void LostConnectionClaims::clear()
 {
     heldUnits.clear();
     unansweredClaims.clear();
-    movedFrom.clear();
 }
 
-bool LostConnectionClaims::answerClaim (const std::string& unit)
+bool LostConnectionClaims::answerNextClaim (const std::string& unit)
 {
-    // The hub reads a connection's claims in order: those before this one were answered too.
-    const auto claim = std::find (unansweredClaims.begin(), unansweredClaims.end(), unit);
+    // The hub reads a connection's claims in order, and claims of the unit it holds bring no news.
+    const auto next = std::find_if (unansweredClaims.begin(), unansweredClaims.end(),
+                                    [this] (const std::string& claim) { return heldUnits.count (claim) == 0; });
 
-    if (claim == unansweredClaims.end())
+    if (next == unansweredClaims.end() || *next != unit)
         return false;
 
-    unansweredClaims.erase (unansweredClaims.begin(), std::next (claim));
+    unansweredClaims.erase (unansweredClaims.begin(), std::next (next));
     heldUnits.insert (unit);
     return true;
 }

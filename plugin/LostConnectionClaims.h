@@ -16,10 +16,10 @@
 
     The hub's list cannot tell a lost connection of this instance from another client, so its news
     is weighed here: a unit listed as claimed that a lost connection held or claimed may be its;
-    a unit claimed anew that a lost connection's unanswered claim names was most likely claimed by
-    it (the claim is then answered: it counts once). This business ends when the hub lets the
-    lost connections go, which it shows by listing their unit as free with no claim of theirs
-    left to come, or when the wait (LostUnitWait) has passed without that.
+    a unit claimed anew is taken for the lost connections' when it is the one their next
+    unanswered claim names, as the hub reads a connection's claims in order (the claim is then
+    answered: it counts once). This business ends when the hub shows that it let their units go
+    with no claim of theirs left unanswered, or when the wait (LostUnitWait) has passed.
 
     Used under the claim's lock; no thread of its own. */
 class LostConnectionClaims
@@ -60,15 +60,11 @@ public:
     void clear();
 
 private:
-    bool answerClaim (const std::string& unit);
+    bool answerNextClaim (const std::string& unit);
 
     std::set<std::string> heldUnits;           // at most one a connection
     std::vector<std::string> unansweredClaims; // in the order the hub reads them
     Clock::time_point firstLost;
-    // A unit the lost connections held, just listed as free: either the hub let them go, and will
-    // never read what they sent last, or it read a claim of theirs for another unit, which the next
-    // news then shows.
-    std::string movedFrom;
 
     JUCE_LEAK_DETECTOR (LostConnectionClaims)
 };

@@ -4,6 +4,7 @@
 #include "ComponentSearch.h"
 #include "editor/KolvarControlAudioProcessorEditor.h"
 #include "settings/EditorSize.h"
+#include "support/EditorSnapshot.h"
 #include "support/HostStateBlob.h"
 #include "support/HubAddressSetting.h"
 #include "support/MessagePump.h"
@@ -223,8 +224,8 @@ std::string EditorTruthWorld::compareWithANewEditor (std::chrono::milliseconds t
     {
         pumpPendingMessages();
         const auto now = openEditorNow();
-        const auto shownNow = describe (*now);
-        const auto shownAllAlong = describe (*editor);
+        const auto shownNow = EditorSnapshot::describe (*now);
+        const auto shownAllAlong = EditorSnapshot::describe (*editor);
 
         if (shownNow == shownAllAlong)
             return {};
@@ -240,32 +241,5 @@ std::string EditorTruthWorld::compareWithANewEditor (std::chrono::milliseconds t
 
 std::unique_ptr<juce::AudioProcessorEditor> EditorTruthWorld::openEditorNow()
 {
-    // As the processor builds its editor; this one is never connected, and tells it nothing.
-    const auto& size = getEditorSize();
-    return std::make_unique<KolvarControlAudioProcessorEditor> (
-        *processor, processor->getPresetHandler(), newEditorsListener, processor->getParameterTree(),
-        processor->getHardwareView(), processor->getHubAddressValue(), size.width, size.height,
-        processor->getCurrentPresetName().toStdString(), processor->isPresetModified());
-}
-
-std::string EditorTruthWorld::describe (juce::AudioProcessorEditor& editorToDescribe)
-{
-    auto& selector = *findSelector (editorToDescribe);
-    auto& overlay = *ComponentSearch::findChild<PvnLoadingDialog> (editorToDescribe, [] (auto&) { return true; });
-    auto& presetBar = *ComponentSearch::findChild<PvnPresetComponent> (editorToDescribe, [] (auto&) { return true; });
-    auto& presetBox = *ComponentSearch::findChild<PvnDropDownBox> (presetBar, [] (auto&) { return true; });
-
-    std::vector<std::string> items;
-
-    for (int i = 0; i < selector.getNumItems(); ++i)
-        items.push_back (selector.getItemText (i).toStdString());
-
-    std::sort (items.begin(), items.end());
-    std::string text = "selector '" + selector.getText().toStdString() + (selector.isEnabled() ? "' on [" : "' off [");
-
-    for (const auto& item : items)
-        text += " " + item;
-
-    text += " ], overlay " + (overlay.isVisible() ? "'" + overlay.getStatusText().toStdString() + "'" : "hidden");
-    return text + ", preset '" + presetBox.getText().toStdString() + "'";
+    return EditorSnapshot::openNow (*processor, newEditorsListener);
 }

@@ -56,7 +56,6 @@ private:
     void changeThePreset();
 
     std::unique_ptr<juce::AudioProcessorEditor> openEditorNow();
-    static std::string describe (juce::AudioProcessorEditor& editor);
 
     std::mt19937 random;
     std::vector<std::string> unitNames = HubSimulator::makeUnitNames (numUnits);

@@ -28,16 +28,16 @@ const char* nameOf (State state)
     static const char* names[] = { "waitingForHub",     "noUnit",          "takenByAnother",
                                    "unitRemoved",       "awaitingListing", "unitDisconnected",
                                    "claiming",          "holding",         "waitingForLostConnection",
-                                   "waitingWhileInUse", "claimRefused" };
+                                   "waitingWhileInUse", "givingWay",       "claimRefused" };
     return names[(int) state];
 }
 
 void registerWithList (ClaimTracker& t)
 {
     t.linkRegistered (start);
-    t.unitListed (free, 1);
-    t.unitListed (inUse, 0);
-    t.unitListed (lostUnit, 0);
+    t.unitListed (free, 1, start);
+    t.unitListed (inUse, 0, start);
+    t.unitListed (lostUnit, 0, start);
 }
 
 /** Holds the lost unit, then loses the link: a lost connection holds it from then on. */
@@ -45,7 +45,7 @@ void leaveALostConnection (ClaimTracker& t)
 {
     t.restored (lostUnit);
     t.linkRegistered (start);
-    t.unitListed (lostUnit, 1);
+    t.unitListed (lostUnit, 1, start);
     t.claimAnswered (lostUnit, true);
     t.linkLost (start);
 }
@@ -54,7 +54,7 @@ void claim (ClaimTracker& t)
 {
     t.restored (unit);
     registerWithList (t);
-    t.unitListed (unit, 1);
+    t.unitListed (unit, 1, start);
 }
 
 void hold (ClaimTracker& t)
@@ -126,7 +126,7 @@ const std::vector<std::pair<const char*, Step>> preparations {
       [] (auto& t)
       {
           claim (t);
-          t.unitListed (unit, 0xFF);
+          t.unitListed (unit, 0xFF, start);
       } },
     { "unplugged",
       [] (auto& t)
@@ -138,14 +138,14 @@ const std::vector<std::pair<const char*, Step>> preparations {
       [] (auto& t)
       {
           loseTheLinkWhileHolding (t);
-          t.unitListed (unit, 0);
+          t.unitListed (unit, 0, start);
       } },
     { "waiting while in use",
       [] (auto& t)
       {
           t.restored (unit);
           registerWithList (t);
-          t.unitListed (unit, 0);
+          t.unitListed (unit, 0, start);
       } },
     { "refused",
       [] (auto& t)
@@ -157,27 +157,27 @@ const std::vector<std::pair<const char*, Step>> preparations {
       [] (auto& t)
       {
           claim (t);
-          t.unitListed (unit, 0);
+          t.unitListed (unit, 0, start);
       } },
     { "a claim left unanswered, not listed yet", leaveAClaimUnanswered },
     { "a claim left unanswered, listed as claimed",
       [] (auto& t)
       {
           leaveAClaimUnanswered (t);
-          t.unitListed (unit, 0);
+          t.unitListed (unit, 0, start);
       } },
     { "a claim left unanswered, held",
       [] (auto& t)
       {
           leaveAClaimUnanswered (t);
-          t.unitListed (unit, 1);
+          t.unitListed (unit, 1, start);
           t.claimAnswered (unit, true);
       } },
     { "a claim left unanswered, unplugged",
       [] (auto& t)
       {
           leaveAClaimUnanswered (t);
-          t.unitListed (unit, 1);
+          t.unitListed (unit, 1, start);
           t.claimAnswered (unit, true);
           t.unitLost (unit, 0);
       } },
@@ -185,13 +185,30 @@ const std::vector<std::pair<const char*, Step>> preparations {
       [] (auto& t)
       {
           leaveAClaimUnanswered (t);
-          t.unitListed (unit, 1);
+          t.unitListed (unit, 1, start);
           t.claimAnswered (unit, false);
       } },
     { "nothing chosen, registered",
       [] (auto& t)
       {
           t.restored ("");
+          registerWithList (t);
+      } },
+    { "waiting while in use, then listed free",
+      [] (auto& t)
+      {
+          t.restored (unit);
+          registerWithList (t);
+          t.unitListed (unit, 0, start);
+          t.unitListed (unit, 1, start);
+      } },
+    { "waiting while in use when the link was lost",
+      [] (auto& t)
+      {
+          t.restored (unit);
+          registerWithList (t);
+          t.unitListed (unit, 0, start);
+          t.linkLost (start);
           registerWithList (t);
       } },
 };
@@ -211,12 +228,12 @@ const std::vector<std::pair<const char*, Happening>> happenings {
     { "the choice is listed free",
       [] (auto& t)
       {
-          return t.unitListed (t.getChoice(), 1);
+          return t.unitListed (t.getChoice(), 1, start);
       } },
     { "the choice is listed claimed",
       [] (auto& t)
       {
-          return t.unitListed (t.getChoice(), 0);
+          return t.unitListed (t.getChoice(), 0, start);
       } },
     { "the choice is taken from this connection",
       [] (auto& t)
@@ -231,7 +248,7 @@ const std::vector<std::pair<const char*, Happening>> happenings {
     { "the choice is removed",
       [] (auto& t)
       {
-          return t.unitListed (t.getChoice(), 0xFF);
+          return t.unitListed (t.getChoice(), 0xFF, start);
       } },
     { "a claim of the choice is granted",
       [] (auto& t)
@@ -283,10 +300,10 @@ const std::vector<std::pair<const char*, Happening>> happenings {
       {
           return t.restored ("");
       } },
-    { "the wait passes",
+    { "time passes",
       [] (auto& t)
       {
-          return t.waitExpired (start + std::chrono::hours (1));
+          return t.timePassed (start + std::chrono::hours (1));
       } },
     { "another hub",
       [] (auto& t)
@@ -305,7 +322,7 @@ TEST (ClaimTable, EveryRowLeadsWhereItSaysWithItsActions)
         {
             for (const auto& [happening, happen] : happenings)
             {
-                ClaimTracker tracker ({}, std::chrono::seconds (5));
+                ClaimTracker tracker ({}, std::chrono::seconds (5), std::chrono::seconds (1));
 
                 if (withLostConnection)
                     leaveALostConnection (tracker);

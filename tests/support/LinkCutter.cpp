@@ -3,13 +3,25 @@
 #include <Poco/Net/NetException.h>
 #include <Poco/Net/SocketAddress.h>
 
+#include <algorithm>
 #include <array>
 
 namespace
 {
 const Poco::Timespan tick (0, 20000); // the longest the relay sleeps before it looks at a cut or a stop
 
-bool isReadable (Poco::Net::Socket& socket) { return socket.poll (Poco::Timespan (0), Poco::Net::Socket::SELECT_READ); }
+/** False also for a socket closed meanwhile. */
+bool isReadable (Poco::Net::Socket& socket)
+{
+    try
+    {
+        return socket.poll (Poco::Timespan (0), Poco::Net::Socket::SELECT_READ);
+    }
+    catch (const Poco::Exception&)
+    {
+        return false;
+    }
+}
 
 /** Reads what has arrived; false once the peer has closed, or on an error. */
 bool receive (Poco::Net::StreamSocket& socket, std::array<char, 65536>& buffer, int& size)
@@ -55,24 +67,35 @@ void LinkCutter::mend() { silent = false; }
 
 void LinkCutter::endSilentConnections (bool deliverLastWords)
 {
-    const std::lock_guard<std::mutex> held (lock);
+    // The relay's thread alone touches the sockets: it ends them at its next round.
+    std::unique_lock<std::mutex> held (lock);
+    endRequest = deliverLastWords ? EndRequest::withLastWords : EndRequest::withoutLastWords;
+    ended.wait (held, [this] { return endRequest == EndRequest::none; });
+}
 
-    for (auto pair = pairs.begin(); pair != pairs.end();)
+void LinkCutter::endSilentPairs()
+{
+    std::lock_guard<std::mutex> held (lock);
+
+    if (endRequest == EndRequest::none)
+        return;
+
+    for (auto& pair : pairs)
     {
-        if (!(*pair)->silent)
-        {
-            ++pair;
+        if (!pair->silent)
             continue;
-        }
 
-        if (deliverLastWords)
-            while (isReadable ((*pair)->instance) && forward ((*pair)->instance, (*pair)->hub))
+        if (endRequest == EndRequest::withLastWords)
+            while (isReadable (pair->instance) && forward (pair->instance, pair->hub))
                 ;
 
-        (*pair)->hub.close();
-        (*pair)->instance.close();
-        pair = pairs.erase (pair);
+        pair->ended = true;
+        pair->hub.close();
+        pair->instance.close();
     }
+
+    endRequest = EndRequest::none;
+    ended.notify_all();
 }
 
 //==============================================================================
@@ -80,51 +103,78 @@ void LinkCutter::relay()
 {
     while (!stopping)
     {
-        Poco::Net::Socket::SocketList readable, writable, failed;
+        endSilentPairs();
+        std::vector<std::shared_ptr<Pair>> current;
         {
             const std::lock_guard<std::mutex> held (lock);
-
-            if (!silent)
-                readable.push_back (listener);
-
-            for (auto& pair : pairs)
-            {
-                readable.push_back (pair->hub);
-
-                if (!pair->silent && !silent)
-                    readable.push_back (pair->instance);
-            }
+            pairs.erase (std::remove_if (pairs.begin(), pairs.end(), [] (auto& pair) { return pair->ended.load(); }),
+                         pairs.end());
+            current = pairs;
         }
 
-        if (Poco::Net::Socket::select (readable, writable, failed, tick) == 0)
-            continue;
+        Poco::Net::Socket::SocketList readable { listener }, writable, failed;
 
-        if (!silent && isReadable (listener))
+        for (auto& pair : current)
+        {
+            readable.push_back (pair->hub);
+
+            if (!pair->silent && !silent)
+                readable.push_back (pair->instance);
+        }
+
+        // A socket in the list may be closed meanwhile (endSilentConnections): the next round leaves it out.
+        try
+        {
+            if (Poco::Net::Socket::select (readable, writable, failed, tick) == 0)
+                continue;
+        }
+        catch (const Poco::Exception&)
+        {
+            continue;
+        }
+
+        if (isReadable (listener))
             acceptWaiting();
 
-        const std::lock_guard<std::mutex> held (lock);
-
-        for (auto pair = pairs.begin(); pair != pairs.end();)
-        {
-            auto& [instance, hub, pairSilent] = **pair;
-            auto open = true;
-
-            // What the hub sends over a silent connection is lost on the way; its TCP never knows.
-            if (isReadable (hub))
-                open = (pairSilent || silent) ? drain (hub) : forward (hub, instance);
-
-            if (open && !pairSilent && !silent && isReadable (instance))
-                open = forward (instance, hub);
-
-            pair = open ? std::next (pair) : pairs.erase (pair);
-        }
+        for (auto& pair : current)
+            relayPair (*pair);
     }
+}
+
+void LinkCutter::relayPair (Pair& pair)
+{
+    if (pair.ended)
+        return;
+
+    auto open = true;
+
+    // What the hub sends over a silent connection is lost on the way; its TCP never knows.
+    if (isReadable (pair.hub))
+        open = (pair.silent || silent) ? drain (pair.hub) : forward (pair.hub, pair.instance);
+
+    if (open && !pair.silent && !silent && isReadable (pair.instance))
+        open = forward (pair.instance, pair.hub);
+
+    if (!open)
+        pair.ended = true;
 }
 
 void LinkCutter::acceptWaiting()
 {
-    auto pair = std::make_unique<Pair>();
-    pair->instance = listener.acceptConnection();
+    auto pair = std::make_shared<Pair>();
+
+    try
+    {
+        pair->instance = listener.acceptConnection();
+    }
+    catch (const Poco::Exception&)
+    {
+        return;
+    }
+
+    // No way through: the attempt fails at once, and what it sent is lost.
+    if (silent)
+        return;
 
     try
     {

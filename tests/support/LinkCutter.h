@@ -4,6 +4,7 @@
 #include <Poco/Net/StreamSocket.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,13 +12,13 @@
 #include <vector>
 
 /** The network between one instance and the hub, as a relay on loopback that can go silent:
-    a cable pulled, a switch rebooting. While cut, nothing passes either way and no new connection
-    is answered; the hub's TCP still believes its connections alive (what it sends is taken and
+    a cable pulled, a switch rebooting. While cut, nothing passes either way and a new connection
+    fails at once; the hub's TCP still believes its connections alive (what it sends is taken and
     lost), so it keeps their units. Once mended, new connections pass; those from before the cut
     stay silent until endSilentConnections, when the hub sees them end, as a hub does once it
     notices that a connection has died, after reading, or not, what the instance sent last.
 
-    Its own thread relays; the methods may be called from any thread. */
+    Its own thread relays, and alone touches the sockets; the methods may be called from any thread. */
 class LinkCutter
 {
 public:
@@ -39,10 +40,20 @@ private:
     struct Pair
     {
         Poco::Net::StreamSocket instance, hub;
-        bool silent = false; // made before a cut: nothing passes any more
+        std::atomic<bool> silent { false }; // made before a cut: nothing passes any more
+        std::atomic<bool> ended { false };  // closed: the relay lets it go
+    };
+
+    enum class EndRequest
+    {
+        none,
+        withoutLastWords,
+        withLastWords
     };
 
     void relay();
+    void endSilentPairs();
+    void relayPair (Pair& pair);
     void acceptWaiting();
     bool forward (Poco::Net::StreamSocket& from, Poco::Net::StreamSocket& to);
     static bool drain (Poco::Net::StreamSocket& socket);
@@ -53,7 +64,9 @@ private:
     int port = 0;
 
     std::mutex lock;
-    std::vector<std::unique_ptr<Pair>> pairs; // guarded by lock
+    std::condition_variable ended;
+    std::vector<std::shared_ptr<Pair>> pairs; // guarded by lock; the relay forwards without it
+    EndRequest endRequest = EndRequest::none; // guarded by lock
     std::atomic<bool> silent { false };
     std::atomic<bool> stopping { false };
     std::thread thread;

@@ -87,24 +87,26 @@ TEST (LateAnswer, AClaimALostConnectionLeftUnansweredLeavesTheUnitTheInstancesCh
     using Status = HardwareView::Status;
     const auto& unit = ScriptedHubSession::unit;
 
-    // The hub reads the lost connection's claim only after the instance has connected again.
+    // The claim a lost connection left unanswered is read by the hub before or after the instance
+    // connects again, which shows only in the order of the hub's news.
     struct Case
     {
         const char* what;
-        std::function<void (ScriptedHubSession&)> lateAnswer;
+        std::function<void (ScriptedHubSession&)> newConnectionHears;
     };
 
     const std::vector<Case> cases {
-        { "granted to the dead connection: the unit is listed as claimed once more",
+        { "read before: the new connection's list shows the unit claimed",
           [&] (auto& session)
           {
               session.hub.send (entry ("AHWL", unit, 0));
           } },
-        { "taken from the new connection, which held it already",
+        { "read after: listed free, claimed, then taken from the new connection",
           [&] (auto& session)
           {
               session.holdUnit();
               session.hub.send (entry ("CTHL", unit, 1));
+              session.hub.send (entry ("AHWL", unit, 0));
           } },
     };
 
@@ -115,25 +117,14 @@ TEST (LateAnswer, AClaimALostConnectionLeftUnansweredLeavesTheUnitTheInstancesCh
         ASSERT_TRUE (session.start());
         auto& hub = session.hub;
         auto& processor = *session.processor;
-        session.holdUnit();
 
-        // The link is lost; the new connection finds the unit kept for the dead one.
+        // The link is lost while the claim of the restored unit awaits the hub's answer.
+        session.claimUnit();
         hub.closeConnection();
         ASSERT_TRUE (hub.waitForConnections (2, 10s));
         ASSERT_TRUE (pollUntil ([&] { return processor.isHubRegistered(); }, 5s));
-        hub.send (entry ("AHWL", unit, 0));
-        ASSERT_TRUE (pollUntil ([&] { return processor.getHardwareView().status == Status::unitHeldByLostConnection; }, 5s));
 
-        // The hub lets it go; the claim that follows is left unanswered, and this link is lost too.
-        const auto claimsBefore = session.claims();
-        hub.send (entry ("AHWL", unit, 1));
-        ASSERT_TRUE (hub.waitForMessages ("HATG", claimsBefore + 1, 5s));
-        hub.closeConnection();
-        ASSERT_TRUE (hub.waitForConnections (3, 10s));
-        ASSERT_TRUE (pollUntil ([&] { return processor.isHubRegistered(); }, 5s));
-        hub.send (entry ("AHWL", unit, 0));
-
-        c.lateAnswer (session);
+        c.newConnectionHears (session);
         session.sendMarker();
         EXPECT_EQ (processor.getSelectedHardwareName(), unit)
             << "the instance's own old claim made it give up its choice";

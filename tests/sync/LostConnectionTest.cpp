@@ -54,9 +54,11 @@ struct LostConnectionTest : public ::testing::Test
         return instance;
     }
 
+    /** Waits, with the message queue running (the claim's waits end there), until the instance
+        holds the unit; false when it never did. */
     bool holds (KolvarControlAudioProcessor& instance, const std::string& unit)
     {
-        return hub->waitUntil (
+        return pumpMessagesUntil (
             [&]
             {
                 const auto found = hub->findUnit (unit);

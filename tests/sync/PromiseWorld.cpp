@@ -1,10 +1,14 @@
 #include "sync/PromiseWorld.h"
 
+#include "app/KolvarControlPlugin.h"
+#include "controls/PvnDropDownBox.h"
+#include "editor/ComponentSearch.h"
 #include "editor/SettingsText.h"
 #include "presets/PresetFolder.h"
+#include "support/EditorSnapshot.h"
 #include "support/HostStateBlob.h"
 #include "support/HubAddressSetting.h"
-#include "support/Polling.h"
+#include "support/MessagePump.h"
 #include "support/SilentLink.h"
 
 #include <algorithm>
@@ -12,29 +16,50 @@
 
 using namespace std::chrono_literals;
 
+namespace
+{
+/** What the user of an editor opened only to be compared does: nothing that reaches a processor. */
+struct UnconnectedListener : public EditorChangeListener
+{
+    void editorClosing() override {}
+    void hardwareSelected (const std::string&) override {}
+};
+} // namespace
+
 PromiseWorld::PromiseWorld (unsigned seedToUse)
     : seed (seedToUse),
-      random (seedToUse)
+      parts (seedToUse, numInstances, numUnits),
+      newEditorsListener (std::make_unique<UnconnectedListener>())
 {
     startHub();
     storeHubAddress (hubAddress);
 
     for (int i = 0; i < numInstances; ++i)
     {
-        instances.push_back (
-            std::make_unique<KolvarControlAudioProcessor> (reservedPort.getPort(), withQuickDeliveryTimeout()));
-        sentValues.watch (*instances.back());
+        // Each instance reaches the hub over a network of its own, which can go silent.
+        parts.networks.push_back (std::make_unique<LinkCutter> (hubAddress, reservedPort.getPort(), hubAddress));
+        const auto port = parts.networks.back()->getPort();
+        const auto timings = withQuickDeliveryTimeout();
+        parts.instances.push_back (i == 0 ? std::make_unique<KolvarControlPlugin> (port, timings)
+                                          : std::make_unique<KolvarControlAudioProcessor> (port, timings));
+        sentValues.watch (instance (i));
         restoreStateWithoutUnit (i);
     }
+
+    editor.reset (instance (0).createEditor());
 }
 
 PromiseWorld::~PromiseWorld()
 {
-    for (auto& instance : instances)
+    editor.reset();
+
+    for (auto& processor : parts.instances)
     {
-        sentValues.forget (*instance);
-        instance.reset();
+        sentValues.forget (*processor);
+        processor.reset();
     }
+
+    pumpPendingMessages();
 }
 
 void PromiseWorld::startHub()
@@ -43,106 +68,123 @@ void PromiseWorld::startHub()
     options.bindAddress = hubAddress;
     options.port = reservedPort.getPort();
 
-    // The hub sees a dead connection end when it next writes to it, a meter reading to a holder,
-    // and keeps its unit a while longer, as a hub slow to notice dead connections does.
+    // The hub keeps the unit of a connection that ends a while longer, as a hub slow to notice
+    // dead connections does, and sees a dead one end when it next writes to it (a meter reading).
     options.meterHz = 10;
     options.keepUnitsOfGoneClients = std::chrono::milliseconds (1500);
     options.scrambleSeed = seed * 7919u + unsigned (hubGeneration) + 1u;
     const auto generation = ++hubGeneration;
 
-    hub = std::make_unique<HubSimulator> (options);
-    hub->setMessageObserver ([this, generation] (int client, const HubFrameReader::Message& message)
-                             { sentValues.received (generation, client, message); });
-    hub->start();
+    parts.hub = std::make_unique<HubSimulator> (options);
+    parts.hub->setMessageObserver (
+        [this, generation] (int client, const HubFrameReader::Message& message)
+        {
+            sentValues.received (generation, client, message);
+            parts.ledger.received (generation, client, message);
+        });
+    parts.hub->start();
 }
-
-void PromiseWorld::note (const std::string& event) { events.push_back (event); }
 
 //==============================================================================
 void PromiseWorld::runRandomEvent()
 {
-    const auto instance = randomInstance();
+    const auto index = parts.randomInstance();
 
-    switch (random() % 18)
+    switch (parts.random() % 24)
     {
         case 0:
-            changeParameters (instance, 1 + int (random() % 5));
+            changeParameters (index, 1 + int (parts.random() % 5));
             break;
         case 1:
-            changeFromTwoThreads (instance);
+            changeFromTwoThreads (index);
             break;
         case 2:
             moveOnTheHardware();
             break;
         case 3:
-            loadPreset (instance);
+            loadPreset (index);
             break;
         case 4:
-            savePreset (instance);
+            savePreset (index);
             break;
         case 5:
-            restoreOwnState (instance);
+            restoreOwnState (index);
             break;
         case 6:
-            restoreAnotherInstancesState (instance);
+            restoreAnotherInstancesState (index);
             break;
         case 7:
-            restoreStateWithoutUnit (instance);
+            restoreStateWithoutUnit (index);
             break;
         case 8:
         case 9:
-            pickUnit (instance);
+            pickUnit (index);
             break;
         case 10:
             unplugOrPlugIn();
             break;
         case 11:
-            burstWhileTheHubStalls (instance);
+            burstWhileTheHubStalls (index);
             break;
         case 12:
-            silenceTheLink (instance);
+            outages.silenceTheLink (index);
             break;
         case 13:
-            answerAPickLate (instance);
+            answerAPickLate (index);
             break;
         case 14:
-            switchSlots (instance);
+            switchSlots (index);
             break;
         case 15:
-            copyToTheOtherSlot (instance);
+            copyToTheOtherSlot (index);
             break;
         case 16:
-            pasteSettings (instance);
+            pasteSettings (index);
+            break;
+        case 17:
+            outages.restoreDuringAnOutage (index);
+            break;
+        case 18:
+            outages.moveAwayAndBackWhileTheHubHangs (index);
+            break;
+        case 19:
+            outages.claimDuringAnOutage (index);
+            break;
+        case 20:
+            unplugWhileTheSelectorIsOpen();
+            break;
+        case 21:
+            restartHub();
             break;
         default:
-            (random() % 3 == 0) ? restartHub() : changeParameters (instance, 1);
+            changeParameters (index, 1);
             break;
     }
 }
 
-void PromiseWorld::changeParameters (int instance, int count)
+void PromiseWorld::changeParameters (int index, int count)
 {
-    auto& tree = instances[(size_t) instance]->getParameterTree();
+    auto& tree = instance (index).getParameterTree();
     std::string changes;
 
     for (int i = 0; i < count; ++i)
     {
-        const auto id = int (random() % HubProtocol::numControls);
+        const auto id = int (parts.random() % HubProtocol::numControls);
         auto* parameter = tree.getParameter (juce::String (id));
-        const auto value = int (random() % (unsigned) (parameter->getNormalisableRange().end + 1));
+        const auto value = int (parts.random() % (unsigned) (parameter->getNormalisableRange().end + 1));
         parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) value));
         changes += " " + std::to_string (id) + "=" + std::to_string (value);
     }
 
-    note ("instance " + std::to_string (instance) + " changes" + changes);
+    parts.note (parts.nameOf (index) + " changes" + changes);
 }
 
-void PromiseWorld::changeFromTwoThreads (int instance)
+void PromiseWorld::changeFromTwoThreads (int index)
 {
     // The host's automation on its audio thread, the user on the message thread, at once.
-    note ("instance " + std::to_string (instance) + " changes from two threads at once:");
-    std::mt19937 audioRandom (random());
-    auto& tree = instances[(size_t) instance]->getParameterTree();
+    parts.note (parts.nameOf (index) + " changes from two threads at once:");
+    std::mt19937 audioRandom (parts.random());
+    auto& tree = instance (index).getParameterTree();
 
     std::thread audio (
         [&tree, audioRandom]() mutable
@@ -154,201 +196,185 @@ void PromiseWorld::changeFromTwoThreads (int instance)
             }
         });
 
-    changeParameters (instance, 50);
+    changeParameters (index, 50);
     audio.join();
 }
 
 void PromiseWorld::moveOnTheHardware()
 {
-    const auto unit = randomUnit();
-    const auto control = int (random() % HubProtocol::numControls);
-    const auto value = uint16_t (random() % 300); // past the end of some ranges: the instance corrects it
-    hub->moveControl (unit, control, value);
-    note ("hardware " + unit + " moves " + std::to_string (control) + " to " + std::to_string (value));
+    const auto unit = parts.randomUnit();
+    const auto control = int (parts.random() % HubProtocol::numControls);
+    const auto value = uint16_t (parts.random() % 300); // past the end of some ranges: the instance corrects it
+    parts.hub->moveControl (unit, control, value);
+    parts.note ("hardware " + unit + " moves " + std::to_string (control) + " to " + std::to_string (value));
 }
 
-void PromiseWorld::loadPreset (int instance)
+void PromiseWorld::loadPreset (int index)
 {
-    auto& presets = instances[(size_t) instance]->getPresetHandler();
+    auto& presets = instance (index).getPresetHandler();
     const auto names = presets.getPresetNames();
-    const auto name = names[(int) (random() % (unsigned) names.size())];
+    const auto name = names[(int) (parts.random() % (unsigned) names.size())];
     presets.loadPreset (name);
-    note ("instance " + std::to_string (instance) + " loads preset " + name.toStdString());
+    parts.note (parts.nameOf (index) + " loads preset " + name.toStdString());
 }
 
-void PromiseWorld::savePreset (int instance)
+void PromiseWorld::savePreset (int index)
 {
     const auto file = getPresetFolder()
                           .getChildFile ("Promise " + juce::String (seed))
                           .getChildFile ("Preset " + juce::String (++numPresetsSaved) + ".pvf");
     file.getParentDirectory().createDirectory();
-    instances[(size_t) instance]->getPresetHandler().savePreset (file);
-    note ("instance " + std::to_string (instance) + " saves " + file.getFileName().toStdString());
+    instance (index).getPresetHandler().savePreset (file);
+    parts.note (parts.nameOf (index) + " saves " + file.getFileName().toStdString());
 }
 
-void PromiseWorld::restoreOwnState (int instance)
+void PromiseWorld::restoreOwnState (int index)
 {
-    expectedChoice.reset();
-    auto& processor = *instances[(size_t) instance];
+    auto& processor = instance (index);
     const auto state = saveHostState (processor);
-    changeParameters (instance, 3);
-    processor.setStateInformation (state.getData(), (int) state.getSize());
-    note ("instance " + std::to_string (instance) + " restores the state it saved before those changes");
+    const auto unit = processor.getSelectedHardwareName();
+    changeParameters (index, 3);
+    restore (index, state, unit);
+    parts.note (parts.nameOf (index) + " restores the state it saved before those changes");
 }
 
-void PromiseWorld::restoreAnotherInstancesState (int instance)
+void PromiseWorld::restoreAnotherInstancesState (int index)
 {
-    expectedChoice.reset();
-    const auto other = (instance + 1 + int (random() % (numInstances - 1))) % numInstances;
-    const auto state = saveHostState (*instances[(size_t) other]);
-    instances[(size_t) instance]->setStateInformation (state.getData(), (int) state.getSize());
-    note ("instance " + std::to_string (instance) + " restores the state of instance " + std::to_string (other) +
-          ", naming " + instances[(size_t) other]->getSelectedHardwareName());
+    // Names the unit the other instance holds, if any: it is not taken from it.
+    const auto other = parts.anotherInstance (index);
+    const auto unit = instance (other).getSelectedHardwareName();
+    restore (index, saveHostState (instance (other)), unit);
+    parts.note (parts.nameOf (index) + " restores the state of " + parts.nameOf (other) + ", naming " + unit);
 }
 
-void PromiseWorld::restoreStateWithoutUnit (int instance)
+void PromiseWorld::restoreStateWithoutUnit (int index)
 {
-    expectedChoice.reset();
-    auto& processor = *instances[(size_t) instance];
-    const auto state = makeHostStateBlob (processor.getParameterTree().copyState(), {}, 0, {});
-    processor.setStateInformation (state.getData(), (int) state.getSize());
-    note ("instance " + std::to_string (instance) + " restores a state naming no unit");
+    auto& processor = instance (index);
+    restore (index, makeHostStateBlob (processor.getParameterTree().copyState(), {}, 0, {}), {});
+    parts.note (parts.nameOf (index) + " restores a state naming no unit");
 }
 
-void PromiseWorld::pickUnit (int instance)
+void PromiseWorld::restore (int index, const juce::MemoryBlock& state, const std::string& unit)
 {
-    expectedChoice.reset();
-    const auto unit = randomUnit();
-    instances[(size_t) instance]->hardwareSelected (unit);
-    note ("instance " + std::to_string (instance) + " picks " + unit);
+    instance (index).setStateInformation (state.getData(), (int) state.getSize());
+    parts.ledger.chosen (index, unit);
+}
+
+void PromiseWorld::pickUnit (int index)
+{
+    const auto unit = parts.randomUnit();
+    instance (index).hardwareSelected (unit);
+    parts.ledger.claimedByAnother (index, unit, parts.whoMayNotTakeBack (unit));
+    parts.note (parts.nameOf (index) + " picks " + unit);
 }
 
 void PromiseWorld::unplugOrPlugIn()
 {
-    expectedChoice.reset();
-    const auto unit = randomUnit();
-    const auto found = hub->findUnit (unit);
+    const auto unit = parts.randomUnit();
+    const auto found = parts.hub->findUnit (unit);
 
     if (found && found->connected)
-        hub->disconnectUnit (unit);
+    {
+        parts.hub->disconnectUnit (unit);
+        parts.ledger.removed (unit);
+    }
     else
-        hub->reconnectUnit (unit);
+    {
+        parts.hub->reconnectUnit (unit);
+    }
 
-    note ("hardware " + unit + (found && found->connected ? " unplugged" : " plugged in"));
+    parts.note ("hardware " + unit + (found && found->connected ? " unplugged" : " plugged in"));
+}
+
+void PromiseWorld::unplugWhileTheSelectorIsOpen()
+{
+    // The user opens instance 0's selector, sees a unit, which is unplugged before the click.
+    auto& selector =
+        *ComponentSearch::findChild<PvnDropDownBox> (*editor, [] (auto& box) { return box.getControlId() == 0; });
+    pumpPendingMessages();
+
+    if (selector.getNumItems() == 0 || !selector.isEnabled())
+        return unplugOrPlugIn();
+
+    const auto index = int (parts.random() % (unsigned) selector.getNumItems());
+    const auto seenId = selector.getItemId (index);
+    const auto unit = selector.getItemText (index).upToFirstOccurrenceOf (" ", false, false).toStdString();
+
+    if (parts.hub->disconnectUnit (unit))
+        parts.ledger.removed (unit);
+
+    pumpMessagesUntil ([&] { return selector.indexOfItemId (seenId) < 0; }, 2s);
+    selector.setSelectedId (seenId, juce::sendNotificationSync);
+
+    // A unit still listed, held elsewhere: the user thinks better of taking it.
+    while (auto* question = juce::ModalComponentManager::getInstance()->getModalComponent (0))
+        question->exitModalState (0);
+
+    pumpPendingMessages();
+    parts.note ("instance 0's selector is open on " + unit + ", which is unplugged before the click on it");
 }
 
 void PromiseWorld::restartHub()
 {
-    hub.reset();
-    note ("hub restarted (its units start over with their default values)");
+    parts.hub.reset();
+    parts.note ("hub restarted (its units start over with their default values, and it forgets every claim)");
     startHub();
 }
 
-void PromiseWorld::silenceTheLink (int instance)
-{
-    // Mostly an instance that holds a unit. Once no pick or claim is on its way, its choice must be
-    // the same at the next quiet point, unless a pick, a restore or an unplugged unit may have
-    // changed it meanwhile.
-    const auto quiet = pollUntil ([this] { return isQuiet(); }, 20s);
-
-    for (int i = 0; i < numInstances && !instances[(size_t) instance]->isHoldingHardware(); ++i)
-        instance = (instance + 1) % numInstances;
-
-    if (quiet)
-        expectedChoice = { instance, instances[(size_t) instance]->getSelectedHardwareName(), "its link went silent" };
-
-    hub->setReading (false);
-    const auto lost = changeUntilTheLinkIsLost (*instances[(size_t) instance]);
-    hub->setReading (true);
-
-    note (
-        "instance " + std::to_string (instance) + "'s link goes silent" +
-        (lost ? " until the instance gives it up; the hub keeps its unit a while longer" : ", but is never given up"));
-}
-
-bool PromiseWorld::isQuiet() const
-{
-    const auto units = hub->getUnits();
-
-    for (const auto& instance : instances)
-    {
-        const auto selected = instance->getSelectedHardwareName();
-        const auto unit = std::find_if (units.begin(), units.end(), [&] (const auto& u) { return u.name == selected; });
-
-        if (!instance->isHubRegistered() || instance->isClaimPending())
-            return false;
-
-        // A unit the instance believes it holds is its own at the hub too: a claim by another
-        // instance may have taken it, with word of that still on its way.
-        if (instance->isHoldingHardware() &&
-            (unit == units.end() || unit->holderName != instance->getRegistrationName()))
-            return false;
-
-        // A selected unit that is there is held by its instance, or kept for a connection that has gone.
-        if (!selected.empty() && unit != units.end() && unit->connected && !instance->isHoldingHardware() &&
-            !(unit->holder != 0 && unit->holderName.empty()))
-            return false;
-    }
-
-    return true;
-}
-
-void PromiseWorld::answerAPickLate (int instance)
+void PromiseWorld::answerAPickLate (int index)
 {
     // The hub reads the pick only after something else has happened.
-    expectedChoice.reset();
-    hub->setReading (false);
-    const auto unit = randomUnit();
-    instances[(size_t) instance]->hardwareSelected (unit);
-    note ("instance " + std::to_string (instance) + " picks " + unit + ", answered after what follows:");
+    parts.hub->setReading (false);
+    const auto unit = parts.randomUnit();
+    instance (index).hardwareSelected (unit);
+    parts.ledger.claimedByAnother (index, unit, parts.whoMayNotTakeBack (unit));
+    parts.note (parts.nameOf (index) + " picks " + unit + ", answered after what follows:");
 
-    switch (random() % 4)
+    switch (parts.random() % 4)
     {
         case 0:
-            restoreStateWithoutUnit (instance);
-            expectedChoice = { instance, "", "the late answer to its pick of " + unit };
+            restoreStateWithoutUnit (index);
             break;
         case 1:
-            restoreAnotherInstancesState (instance);
+            restoreAnotherInstancesState (index);
             break;
         case 2:
-            pickUnit (instance);
+            pickUnit (index);
             break;
         default:
-            pickUnit ((instance + 1) % numInstances);
+            pickUnit ((index + 1) % numInstances);
             break;
     }
 
-    hub->setReading (true);
+    parts.hub->setReading (true);
 }
 
-void PromiseWorld::switchSlots (int instance)
+void PromiseWorld::switchSlots (int index)
 {
-    auto& slots = instances[(size_t) instance]->getSettingsCompare();
+    auto& slots = instance (index).getSettingsCompare();
     const auto slot = otherSlot (slots.getActiveSlot());
     slots.select (slot);
-    note ("instance " + std::to_string (instance) + " switches to slot " + slotName (slot));
+    parts.note (parts.nameOf (index) + " switches to slot " + slotName (slot));
 }
 
-void PromiseWorld::copyToTheOtherSlot (int instance)
+void PromiseWorld::copyToTheOtherSlot (int index)
 {
-    auto& slots = instances[(size_t) instance]->getSettingsCompare();
+    auto& slots = instance (index).getSettingsCompare();
     slots.copyActiveToOther();
-    note ("instance " + std::to_string (instance) + " copies slot " + slotName (slots.getActiveSlot()) +
-          " to the other");
+    parts.note (parts.nameOf (index) + " copies slot " + slotName (slots.getActiveSlot()) + " to the other");
 }
 
-void PromiseWorld::pasteSettings (int instance)
+void PromiseWorld::pasteSettings (int index)
 {
     // Settings copied from another instance, whole or spoiled as a paste may spoil them.
-    auto& processor = *instances[(size_t) instance];
-    auto& source = *instances[(size_t) ((instance + 1) % numInstances)];
+    auto& processor = instance (index);
+    auto& source = instance ((index + 1) % numInstances);
     auto text = SettingsText::make (source.getParameterTree(), source.getParameterSet().read(), {});
     const char* how[] = { "whole", "cut short", "with a value out of range", "of another product" };
-    const auto spoiled = random() % 6;
+    const auto spoiled = parts.random() % 6;
 
     if (spoiled == 1)
-        text = text.substring (0, int (random() % (unsigned) text.length()));
+        text = text.substring (0, int (parts.random() % (unsigned) text.length()));
     else if (spoiled == 2)
         text = text.replace ("]\r\n", "9]\r\n", false);
     else if (spoiled == 3)
@@ -359,23 +385,48 @@ void PromiseWorld::pasteSettings (int instance)
     if (reading.problem.isEmpty())
         processor.getSettingsCompare().paste (reading.values);
 
-    note ("instance " + std::to_string (instance) + " pastes settings " + how[spoiled < 4 ? spoiled : 0] +
-          (reading.problem.isEmpty() ? "" : ", refused"));
+    parts.note (parts.nameOf (index) + " pastes settings " + how[spoiled < 4 ? spoiled : 0] +
+                (reading.problem.isEmpty() ? "" : ", refused"));
 }
 
-void PromiseWorld::burstWhileTheHubStalls (int instance)
+void PromiseWorld::burstWhileTheHubStalls (int index)
 {
-    hub->setReading (false);
-    changeParameters (instance, 2000);
-    events.back() = "instance " + std::to_string (instance) + " makes 2000 changes while the hub stalls";
-    hub->setReading (true);
+    parts.hub->setReading (false);
+    changeParameters (index, 2000);
+    parts.events.back() = parts.nameOf (index) + " makes 2000 changes while the hub stalls";
+    parts.hub->setReading (true);
 }
 
 //==============================================================================
 std::string PromiseWorld::settle (std::chrono::milliseconds timeout)
 {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    outages.endSilentConnections();
+
+    // Waits with the message queue running: a wait for a lost connection ends there, and the editor
+    // shows what it is told there.
     std::string breach;
-    pollUntil ([&] { return (breach = describeBreach()).empty(); }, timeout);
+    pumpMessagesUntil ([&] { return (breach = describeBreach()).empty(); }, timeout);
+
+    for (int i = 0; i < numInstances && breach.empty(); ++i)
+        breach = parts.ledger.check (i, instance (i).getRegistrationName(), instance (i).getSelectedHardwareName());
+
+    if (breach.empty())
+    {
+        pumpMessagesUntil (
+            [&]
+            {
+                const auto now = EditorSnapshot::openNow (instance (0), *newEditorsListener);
+                const auto shownNow = EditorSnapshot::describe (*now);
+                const auto shownAllAlong = EditorSnapshot::describe (*editor);
+                breach = shownNow == shownAllAlong ? std::string()
+                                                   : "instance 0's editor shows " + shownAllAlong +
+                                                         "; an editor opened now shows " + shownNow;
+                return breach.empty();
+            },
+            std::max (std::chrono::milliseconds (100), std::chrono::duration_cast<std::chrono::milliseconds> (
+                                                           deadline - std::chrono::steady_clock::now())));
+    }
 
     if (breach.empty())
         breach = sentValues.findValueOutOfOrder();
@@ -385,16 +436,7 @@ std::string PromiseWorld::settle (std::chrono::milliseconds timeout)
 
 std::string PromiseWorld::describeBreach()
 {
-    const auto units = hub->getUnits();
-
-    if (expectedChoice)
-    {
-        const auto& [instance, choice, after] = *expectedChoice;
-
-        if (const auto selected = instances[(size_t) instance]->getSelectedHardwareName(); selected != choice)
-            return "instance " + std::to_string (instance) + " chose '" + selected + "' after " + after +
-                   ", though nothing since made '" + choice + "' other than its choice";
-    }
+    const auto units = parts.hub->getUnits();
 
     for (int i = 0; i < numInstances; ++i)
         if (auto breach = describeInstanceBreach (i, units); !breach.empty())
@@ -403,13 +445,19 @@ std::string PromiseWorld::describeBreach()
     return {};
 }
 
-std::string PromiseWorld::describeInstanceBreach (int instance, const std::vector<HubSimulator::Unit>& units)
+std::string PromiseWorld::describeInstanceBreach (int index, const std::vector<HubSimulator::Unit>& units)
 {
-    const auto& processor = *instances[(size_t) instance];
+    auto& processor = instance (index);
     const auto name = processor.getRegistrationName();
     const auto selected = processor.getSelectedHardwareName();
-    const auto prefix = "instance " + std::to_string (instance) + " ";
+    const auto prefix = parts.nameOf (index) + " ";
     std::string heldAtHub;
+
+    if (!processor.isHubRegistered() || processor.isClaimPending())
+        return prefix + "is not registered, or waits for the answer to a claim";
+
+    if (processor.getHardwareView().status == HardwareView::Status::unitHeldByLostConnection)
+        return prefix + "waits for a unit its lost connection may hold";
 
     for (const auto& unit : units)
         if (unit.holderName == name)
@@ -428,7 +476,7 @@ std::string PromiseWorld::describeInstanceBreach (int instance, const std::vecto
 
     for (const auto& unit : units)
     {
-        if (unit.name == heldAtHub && unit.controls != valuesOf (instance))
+        if (unit.name == heldAtHub && unit.controls != valuesOf (index))
             return prefix + "holds " + unit.name + ", which has other values";
 
         // A selected unit that is plugged in and free is claimed.
@@ -439,10 +487,10 @@ std::string PromiseWorld::describeInstanceBreach (int instance, const std::vecto
     return {};
 }
 
-HubSimulator::Controls PromiseWorld::valuesOf (int instance) const
+HubSimulator::Controls PromiseWorld::valuesOf (int index)
 {
     HubSimulator::Controls values {};
-    auto& tree = instances[(size_t) instance]->getParameterTree();
+    auto& tree = instance (index).getParameterTree();
 
     for (int id = 0; id < HubProtocol::numControls; ++id)
         values[(size_t) id] = (uint16_t) (int) *tree.getRawParameterValue (juce::String (id));

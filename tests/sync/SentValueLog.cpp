@@ -112,7 +112,7 @@ std::string SentValueLog::findValueOutOfOrder()
         auto connection = matched.find (received.client);
 
         if (connection == matched.end())
-            connection = matched.emplace (received.client, findNewest (history->name)).first;
+            connection = matched.emplace (received.client, findNewest (history->name, received.client)).first;
 
         auto& position = connection->second[received.control];
 
@@ -144,13 +144,16 @@ SentValueLog::History* SentValueLog::findHistory (const std::pair<int, int>& cli
     return nullptr;
 }
 
-SentValueLog::Positions SentValueLog::findNewest (const std::string& instanceName) const
+SentValueLog::Positions SentValueLog::findNewest (const std::string& instanceName,
+                                                  const std::pair<int, int>& connection) const
 {
-    // A new connection starts from the newest value the instance's earlier connections had sent.
+    // A new connection starts from the newest value the instance's earlier connections had sent:
+    // those made before it, whose last values a hub may read after the new one's first.
     Positions newest {};
 
     for (const auto& [client, positions] : matched)
-        if (const auto name = clientNames.find (client); name != clientNames.end() && name->second == instanceName)
+        if (const auto name = clientNames.find (client);
+            client < connection && name != clientNames.end() && name->second == instanceName)
             for (size_t control = 0; control < newest.size(); ++control)
                 newest[control] = std::max (newest[control], positions[control]);
 

@@ -17,10 +17,10 @@
     A value received over a connection counts from where the last one of that control received
     over the same connection was found in the instance's history, the same place included:
     values may be left out (a newer one made them needless) or sent again, but never go back.
-    A new connection starts where the instance's earlier ones had got to when its first value is
-    checked; from then on each connection counts apart, as the hub may read what a closed
-    connection still held after the first values of the next one (it holds no unit for the
-    closed one by then).
+    A new connection starts where the instance's connections made before it had got to when its
+    first value is checked; from then on each connection counts apart, as the hub may read what a
+    lost connection still held after the first values of the next one (the instance holds that
+    connection's unit only after it has let go, and then sends every value again).
 */
 class SentValueLog
 {
@@ -53,7 +53,7 @@ private:
     using Positions = std::array<size_t, HubProtocol::numControls>;
 
     History* findHistory (const std::pair<int, int>& client);
-    Positions findNewest (const std::string& instanceName) const;
+    Positions findNewest (const std::string& instanceName, const std::pair<int, int>& connection) const;
 
     std::mutex lock;
     std::vector<std::unique_ptr<History>> histories;
