@@ -2,6 +2,7 @@
 
 #include "hub/Commands.h"
 #include "plugin/KolvarParameterTable.h"
+#include "plugin/ParameterStep.h"
 #include "plugin/ProcessorChangeListener.h"
 #include "plugin/RestoredParameterState.h"
 #include "plugin/StateBlobReader.h"
@@ -351,12 +352,14 @@ void KolvarControlAudioProcessor::parameterValueChanged (int parameterIndex, flo
         parameterIndex >= KolvarParameterTable::numParameters)
         return;
 
-    presetTracker.parameterChanged (parameterIndex, (int) parameterSet[parameterIndex].convertFrom0to1 (newValue));
+    presetTracker.parameterChanged (parameterIndex,
+                                    ParameterStep::ofNormalised (parameterSet[parameterIndex], newValue));
 }
 
 void KolvarControlAudioProcessor::parameterGestureChanged (int, bool) {}
 
 void KolvarControlAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    parameterSet.parameterChanged (parameterID.getIntValue(), (int) newValue);
+    const auto index = parameterID.getIntValue();
+    parameterSet.parameterChanged (index, ParameterStep::ofReal (parameterSet[index], newValue));
 }

@@ -3,6 +3,7 @@
 #include "editor/SettingsText.h"
 #include "presets/PresetFolder.h"
 #include "support/HostStateBlob.h"
+#include "support/HostWriting.h"
 #include "support/HubAddressSetting.h"
 #include "support/Polling.h"
 #include "support/SilentLink.h"
@@ -129,8 +130,10 @@ void PromiseWorld::changeParameters (int instance, int count)
     {
         const auto id = int (random() % HubProtocol::numControls);
         auto* parameter = tree.getParameter (juce::String (id));
-        const auto value = int (random() % (unsigned) (parameter->getNormalisableRange().end + 1));
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) value));
+        const auto maximum = KolvarParameterTable::entries[(size_t) id].maximum;
+        const auto value = int (random() % (unsigned) (maximum + 1));
+        const auto& writing = HostWriting::all[random() % HostWriting::all.size()];
+        parameter->setValueNotifyingHost (writing.write (value, maximum)); // as hosts hand it
         changes += " " + std::to_string (id) + "=" + std::to_string (value);
     }
 
