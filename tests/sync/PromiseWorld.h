@@ -3,6 +3,7 @@
 #include "kolvar-hub/HubSimulator.h"
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "support/ReservedPort.h"
+#include "support/UndoHost.h"
 #include "sync/SentValueLog.h"
 
 #include <chrono>
@@ -29,9 +30,13 @@
     picks that the hub answers only after a restore, another pick or another instance's claim,
     switches between the A/B settings slots, copies of the active slot to the other, and pastes of
     settings copied from another instance, whole or spoiled (cut short, a value out of range,
-    another product's), which are refused whole. Every instance's active slot holds its parameters'
-    values. The same seed gives the same sequence of events (not the same timing: the threads run
-    as they will).
+    another product's), which are refused whole, and the host's undo and redo of switches and
+    pastes, which it records as steps. Every instance's active slot holds its parameters' values;
+    no slot's settings are lost: what a switch, an undo or a redo of one leaves in the slots stays
+    there until a copy, a paste, a preset, a restore or a host's change overwrites it, and an undo
+    or redo that brings back the other slot's values as a whole (taking them across a switch)
+    lights that slot and leaves the settings it took them from in the other. The same seed gives
+    the same sequence of events (not the same timing: the threads run as they will).
 
     Runs on the message thread.
 */
@@ -82,6 +87,19 @@ private:
     void switchSlots (int instance);
     void copyToTheOtherSlot (int instance);
     void pasteSettings (int instance);
+    void undoOrRedo (int instance, bool undoing);
+    void compareAndUndo (int instance, int count);
+    void turnByHand (int instance);
+
+    using Values = ParameterSet::Values;
+
+    /** The slots take in what the host changed, as they do when the parameter tree takes it in. */
+    void letTheSlotsLook (int instance);
+    Values otherSlotValues (int instance) const;
+    /** Settings that must stay in a slot: kept, or only those still in the other slot. */
+    void keepInSlots (int instance, const std::vector<Values>& settings);
+    void keepOnlyTheOtherSlot (int instance);
+    bool wasSwitched (int instance, const Values& from, const Values& to) const;
 
     const unsigned seed;
     std::mt19937 random;
@@ -94,6 +112,10 @@ private:
     SentValueLog sentValues;
     std::unique_ptr<HubSimulator> hub;
     std::vector<std::unique_ptr<KolvarControlAudioProcessor>> instances;
+    std::vector<std::unique_ptr<UndoHost>> undoHosts;             // one each, as each instance's host keeps one
+    std::vector<std::vector<Values>> mustStayInSlots;             // per instance
+    std::vector<std::vector<std::pair<Values, Values>>> switches; // per instance: values left, taken
+    std::string slotBreach; // what an undo or redo broke, for the next quiet point
     std::vector<std::string> events;
     int numPresetsSaved = 0;
     struct ExpectedChoice
