@@ -4,11 +4,9 @@
 // the set of every value that follows a grant.
 
 #include "ScriptedHubSession.h"
-#include "kolvar-hub/HubSimulator.h"
 #include "plugin/KolvarParameterTable.h"
 #include "support/HostWriting.h"
-#include "support/HubAddressSetting.h"
-#include "support/ReservedPort.h"
+#include "support/Polling.h"
 #include "support/StepMisses.h"
 
 #include <gtest/gtest.h>
@@ -113,50 +111,30 @@ TEST (NearestStep, EveryStepWrittenAsHostsWriteItComesBackEverywhere)
     EXPECT_TRUE (misses.empty()) << misses.describe();
 }
 
-// As filed: Threshold and Makeup Gain set as step / maximum written with six digits; the hub
-// restarts, its unit starting over from its defaults, and once the unit is granted again it ends
-// with the instance's steps.
-TEST (NearestStep, AfterAReconnectTheUnitEndsWithTheInstancesSteps)
+// As filed: Threshold and Makeup Gain set as step / maximum written with six digits; the link is
+// lost (a pulled cable, a hub restart), and once the unit is granted again the set of every value
+// gives it the instance's steps.
+TEST (NearestStep, AfterAReconnectTheUnitGetsTheInstancesSteps)
 {
-    // The port is held on 127.0.0.1 for the whole test, so that no other hub takes it while this
-    // one restarts; the hub listens on a loopback address of its own, stored for the instance.
-    const ReservedPort reserved;
-    auto options = HubSimulator::onFreePort (1);
-    options.port = reserved.getPort();
-    options.bindAddress = "127.61.0.4";
-    storeHubAddress (options.bindAddress);
-    auto hub = std::make_unique<HubSimulator> (options);
-    hub->start();
-
-    KolvarControlAudioProcessor processor (reserved.getPort());
-    juce::MemoryBlock state;
-    processor.getStateInformation (state); // starts the link
-    ASSERT_TRUE (hub->waitForRegisteredClients (1, 10s));
-    processor.hardwareSelected ("Kolvar-001");
-    ASSERT_TRUE (hub->waitForHolder ("Kolvar-001", processor.getRegistrationName(), 10s));
+    ScriptedHubSession session;
+    ASSERT_TRUE (session.start());
+    session.holdUnit();
 
     const HostWriting sixDigits { 6 };
-    const auto& parameters = processor.getParameterSet();
+    const auto& parameters = session.processor->getParameterSet();
     parameters[21].setValueNotifyingHost (sixDigits.write (30, 255));
     parameters[18].setValueNotifyingHost (sixDigits.write (7, 12));
-    ASSERT_TRUE (hub->waitForControl ("Kolvar-001", 18, 7, 10s));
 
-    hub.reset();
-    hub = std::make_unique<HubSimulator> (options);
-    hub->start();
+    session.hub.closeConnection();
+    ASSERT_TRUE (session.hub.waitForMessages ("PLUG", 2, 10s));
+    ASSERT_TRUE (pollUntil ([&] { return session.processor->isHubRegistered(); }, 10s));
+    session.holdUnit();
 
-    // The set of every value moves both at once, away from the defaults the unit started over with.
-    const auto defaults = HubSimulator::getDefaultControls();
-    ASSERT_TRUE (hub->waitUntil (
-        [&]
-        {
-            const auto unit = hub->findUnit ("Kolvar-001");
-            return unit && unit->holderName == processor.getRegistrationName() && unit->controls[21] != defaults[21];
-        },
-        10s));
-    const auto unit = hub->findUnit ("Kolvar-001");
-    EXPECT_EQ (unit->controls[21], 30);
-    EXPECT_EQ (unit->controls[18], 7);
+    const auto controls = session.hub.getMessages ("CTRL");
+    ASSERT_GE (controls.size(), (size_t) numParameters);
+    const auto setOfEveryValue = controls.end() - numParameters;
+    EXPECT_EQ (setOfEveryValue[21].message.id, 30);
+    EXPECT_EQ (setOfEveryValue[18].message.id, 7);
     EXPECT_EQ (parameters.read (21), 30);
     EXPECT_EQ (parameters.read (18), 7);
 }

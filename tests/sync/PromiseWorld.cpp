@@ -6,7 +6,6 @@
 #include "support/HostStateBlob.h"
 #include "support/HostWriting.h"
 #include "support/HubAddressSetting.h"
-#include "support/MessagePump.h"
 #include "support/Polling.h"
 #include "support/SilentLink.h"
 
@@ -26,9 +25,7 @@ PromiseWorld::PromiseWorld (unsigned seedToUse)
     {
         instances.push_back (
             std::make_unique<KolvarControlAudioProcessor> (reservedPort.getPort(), withQuickDeliveryTimeout()));
-        undoHosts.push_back (std::make_unique<UndoHost> (*instances.back()));
-        mustStayInSlots.emplace_back();
-        switches.emplace_back();
+        slots.add (*instances.back());
         sentValues.watch (*instances.back());
         restoreStateWithoutUnit (i);
     }
@@ -36,7 +33,7 @@ PromiseWorld::PromiseWorld (unsigned seedToUse)
 
 PromiseWorld::~PromiseWorld()
 {
-    undoHosts.clear();
+    slots.clear();
 
     for (auto& instance : instances)
     {
@@ -150,9 +147,7 @@ void PromiseWorld::changeParameters (int instance, int count)
         changes += " " + std::to_string (id) + "=" + std::to_string (value);
     }
 
-    // The host's changes may overwrite either slot: one that takes the values across to the
-    // other slot's as a whole is followed.
-    mustStayInSlots[(size_t) instance].clear();
+    slots.changedByTheHost (instance);
     note ("instance " + std::to_string (instance) + " changes" + changes);
 }
 
@@ -184,8 +179,8 @@ void PromiseWorld::moveOnTheHardware()
     const auto value = uint16_t (random() % 300); // past the end of some ranges: the instance corrects it
     hub->moveControl (unit, control, value);
 
-    for (auto& kept : mustStayInSlots) // the holder's slots, as a host's change would
-        kept.clear();
+    for (int i = 0; i < numInstances; ++i) // the holder's slots, as a host's change would
+        slots.changedByTheHost (i);
 
     note ("hardware " + unit + " moves " + std::to_string (control) + " to " + std::to_string (value));
 }
@@ -196,7 +191,7 @@ void PromiseWorld::loadPreset (int instance)
     const auto names = presets.getPresetNames();
     const auto name = names[(int) (random() % (unsigned) names.size())];
     presets.loadPreset (name);
-    keepOnlyTheOtherSlot (instance);
+    slots.activeSlotOverwritten (instance);
     note ("instance " + std::to_string (instance) + " loads preset " + name.toStdString());
 }
 
@@ -217,7 +212,7 @@ void PromiseWorld::restoreOwnState (int instance)
     const auto state = saveHostState (processor);
     changeParameters (instance, 3);
     processor.setStateInformation (state.getData(), (int) state.getSize());
-    mustStayInSlots[(size_t) instance] = { processor.getParameterSet().read(), otherSlotValues (instance) };
+    slots.restored (instance);
     note ("instance " + std::to_string (instance) + " restores the state it saved before those changes");
 }
 
@@ -227,8 +222,7 @@ void PromiseWorld::restoreAnotherInstancesState (int instance)
     const auto other = (instance + 1 + int (random() % (numInstances - 1))) % numInstances;
     const auto state = saveHostState (*instances[(size_t) other]);
     instances[(size_t) instance]->setStateInformation (state.getData(), (int) state.getSize());
-    mustStayInSlots[(size_t) instance] = { instances[(size_t) instance]->getParameterSet().read(),
-                                           otherSlotValues (instance) };
+    slots.restored (instance);
     note ("instance " + std::to_string (instance) + " restores the state of instance " + std::to_string (other) +
           ", naming " + instances[(size_t) other]->getSelectedHardwareName());
 }
@@ -239,7 +233,7 @@ void PromiseWorld::restoreStateWithoutUnit (int instance)
     auto& processor = *instances[(size_t) instance];
     const auto state = makeHostStateBlob (processor.getParameterTree().copyState(), {}, 0, {});
     processor.setStateInformation (state.getData(), (int) state.getSize());
-    mustStayInSlots[(size_t) instance] = { processor.getParameterSet().read() };
+    slots.restored (instance);
     note ("instance " + std::to_string (instance) + " restores a state naming no unit");
 }
 
@@ -288,7 +282,7 @@ void PromiseWorld::silenceTheLink (int instance)
     hub->setReading (false);
     const auto lost = changeUntilTheLinkIsLost (*instances[(size_t) instance]);
     hub->setReading (true);
-    mustStayInSlots[(size_t) instance].clear();
+    slots.changedByTheHost (instance);
 
     note (
         "instance " + std::to_string (instance) + "'s link goes silent" +
@@ -353,27 +347,23 @@ void PromiseWorld::answerAPickLate (int instance)
 
 void PromiseWorld::switchSlots (int instance)
 {
-    letTheSlotsLook (instance);
-    auto& slots = instances[(size_t) instance]->getSettingsCompare();
+    slots.letTheSlotsLook (instance);
+    auto& compare = instances[(size_t) instance]->getSettingsCompare();
     const auto left = instances[(size_t) instance]->getParameterSet().read();
-    const auto taken = otherSlotValues (instance);
-    const auto slot = otherSlot (slots.getActiveSlot());
-    slots.select (slot);
-
-    if (left != taken)
-        switches[(size_t) instance].emplace_back (left, taken);
-
-    keepInSlots (instance, { left, taken });
+    const auto taken = slots.getOtherSlotValues (instance);
+    const auto slot = otherSlot (compare.getActiveSlot());
+    compare.select (slot);
+    slots.switched (instance, left, taken);
     note ("instance " + std::to_string (instance) + " switches to slot " + slotName (slot));
 }
 
 void PromiseWorld::copyToTheOtherSlot (int instance)
 {
-    letTheSlotsLook (instance);
-    auto& slots = instances[(size_t) instance]->getSettingsCompare();
-    slots.copyActiveToOther();
-    mustStayInSlots[(size_t) instance] = { instances[(size_t) instance]->getParameterSet().read() };
-    note ("instance " + std::to_string (instance) + " copies slot " + slotName (slots.getActiveSlot()) +
+    slots.letTheSlotsLook (instance);
+    auto& compare = instances[(size_t) instance]->getSettingsCompare();
+    compare.copyActiveToOther();
+    slots.copied (instance);
+    note ("instance " + std::to_string (instance) + " copies slot " + slotName (compare.getActiveSlot()) +
           " to the other");
 }
 
@@ -394,12 +384,12 @@ void PromiseWorld::pasteSettings (int instance)
         text = text.replace (JucePlugin_Name, "Another Plug-in");
 
     const auto reading = SettingsText::read (text, processor.getParameterTree());
-    letTheSlotsLook (instance);
+    slots.letTheSlotsLook (instance);
 
     if (reading.problem.isEmpty())
     {
         processor.getSettingsCompare().paste (reading.values);
-        keepOnlyTheOtherSlot (instance);
+        slots.activeSlotOverwritten (instance);
     }
 
     note ("instance " + std::to_string (instance) + " pastes settings " + how[spoiled < 4 ? spoiled : 0] +
@@ -447,88 +437,14 @@ void PromiseWorld::turnByHand (int instance)
     parameter.beginChangeGesture();
     parameter.setValueNotifyingHost (ParameterStep::toNormalised (parameter, step));
     parameter.endChangeGesture();
-    keepOnlyTheOtherSlot (instance);
+    slots.activeSlotOverwritten (instance);
     note ("instance " + std::to_string (instance) + " turns " + parameter.getName (64).toStdString() + " to " +
           std::to_string (step) + " in its editor");
 }
 
 void PromiseWorld::undoOrRedo (int instance, bool undoing)
 {
-    // The host's undo or redo of a switch or a paste, from its own thread, once the slots have
-    // taken in what happened before; the slots look at it at once.
-    letTheSlotsLook (instance);
-    auto& processor = *instances[(size_t) instance];
-    auto& slots = processor.getSettingsCompare();
-    const auto prefix = "instance " + std::to_string (instance) + " ";
-    const auto what = undoing ? "undo" : "redo";
-    const auto left = processor.getParameterSet().read();
-    const auto other = otherSlotValues (instance);
-    const auto lit = slots.getActiveSlot();
-    const auto next = undoHosts[(size_t) instance]->getNextValues (undoing);
-
-    // Whether the values come to the other slot's on the way, as the host sets them one by one.
-    auto values = left;
-    auto reachesOther = false;
-
-    for (const auto& [index, normalised] : next)
-    {
-        values[(size_t) index] = ParameterStep::ofNormalised (processor.getParameterSet()[index], normalised);
-        reachesOther = reachesOther || values == other;
-    }
-
-    if (!(undoing ? undoHosts[(size_t) instance]->undo() : undoHosts[(size_t) instance]->redo()))
-        return note (prefix + "has nothing to " + what);
-
-    letTheSlotsLook (instance);
-    const auto across = reachesOther && left != other && wasSwitched (instance, left, other);
-    const auto expectedLit = across ? otherSlot (lit) : lit;
-    const auto& expectedOther = across ? left : other;
-    note (prefix + "has its host " + what + " a step" + (across ? ", across a switch" : ""));
-
-    if (slotBreach.empty() && (slots.getActiveSlot() != expectedLit || otherSlotValues (instance) != expectedOther))
-        slotBreach = prefix + "lit " + slotName (slots.getActiveSlot()) + " after its host's " + what + ", where " +
-                     slotName (expectedLit) +
-                     (across ? " now holds the values and the other what they left"
-                             : " holds the values and the other slot what it held");
-
-    if (!across)
-        keepOnlyTheOtherSlot (instance); // the step edited the active slot
-}
-
-void PromiseWorld::letTheSlotsLook (int instance)
-{
-    instances[(size_t) instance]->getParameterTree().copyState();
-    pumpPendingMessages();
-}
-
-PromiseWorld::Values PromiseWorld::otherSlotValues (int instance) const
-{
-    const auto& slots = instances[(size_t) instance]->getSettingsCompare();
-    return slots.getSettings (otherSlot (slots.getActiveSlot())).values;
-}
-
-void PromiseWorld::keepInSlots (int instance, const std::vector<Values>& settings)
-{
-    auto& kept = mustStayInSlots[(size_t) instance];
-
-    for (const auto& each : settings)
-        if (std::find (kept.begin(), kept.end(), each) == kept.end())
-            kept.push_back (each);
-}
-
-void PromiseWorld::keepOnlyTheOtherSlot (int instance)
-{
-    const auto other = otherSlotValues (instance);
-    auto& kept = mustStayInSlots[(size_t) instance];
-    kept.erase (std::remove_if (kept.begin(), kept.end(), [&] (const Values& each) { return each != other; }),
-                kept.end());
-}
-
-bool PromiseWorld::wasSwitched (int instance, const Values& from, const Values& to) const
-{
-    const auto& made = switches[(size_t) instance];
-    return std::find (made.begin(), made.end(), std::pair { from, to }) != made.end() ||
-           std::find (made.begin(), made.end(), std::pair { to, from }) != made.end();
+    note ("instance " + std::to_string (instance) + " " + slots.undoOrRedo (instance, undoing));
 }
 
 void PromiseWorld::burstWhileTheHubStalls (int instance)
@@ -589,17 +505,8 @@ std::string PromiseWorld::describeInstanceBreach (int instance, const std::vecto
     if (heldAtHub.empty() && processor.isHoldingHardware())
         return prefix + "holds '" + selected + "' while the hub gives it nothing";
 
-    const auto& slots = processor.getSettingsCompare();
-
-    if (slots.getSettings (slots.getActiveSlot()).values != processor.getParameterSet().read())
-        return prefix + "has other values in its active slot than in its parameters";
-
-    if (!slotBreach.empty())
-        return slotBreach;
-
-    for (const auto& kept : mustStayInSlots[(size_t) instance])
-        if (kept != slots.getSettings (SettingsSlot::a).values && kept != slots.getSettings (SettingsSlot::b).values)
-            return prefix + "lost settings that were in a slot";
+    if (auto breach = slots.describeBreach (instance); !breach.empty())
+        return prefix + breach;
 
     for (const auto& unit : units)
     {

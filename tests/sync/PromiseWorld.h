@@ -3,8 +3,8 @@
 #include "kolvar-hub/HubSimulator.h"
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "support/ReservedPort.h"
-#include "support/UndoHost.h"
 #include "sync/SentValueLog.h"
+#include "sync/SlotPromise.h"
 
 #include <chrono>
 #include <memory>
@@ -91,16 +91,6 @@ private:
     void compareAndUndo (int instance, int count);
     void turnByHand (int instance);
 
-    using Values = ParameterSet::Values;
-
-    /** The slots take in what the host changed, as they do when the parameter tree takes it in. */
-    void letTheSlotsLook (int instance);
-    Values otherSlotValues (int instance) const;
-    /** Settings that must stay in a slot: kept, or only those still in the other slot. */
-    void keepInSlots (int instance, const std::vector<Values>& settings);
-    void keepOnlyTheOtherSlot (int instance);
-    bool wasSwitched (int instance, const Values& from, const Values& to) const;
-
     const unsigned seed;
     std::mt19937 random;
     std::vector<std::string> unitNames = HubSimulator::makeUnitNames (numUnits);
@@ -112,10 +102,7 @@ private:
     SentValueLog sentValues;
     std::unique_ptr<HubSimulator> hub;
     std::vector<std::unique_ptr<KolvarControlAudioProcessor>> instances;
-    std::vector<std::unique_ptr<UndoHost>> undoHosts;             // one each, as each instance's host keeps one
-    std::vector<std::vector<Values>> mustStayInSlots;             // per instance
-    std::vector<std::vector<std::pair<Values, Values>>> switches; // per instance: values left, taken
-    std::string slotBreach; // what an undo or redo broke, for the next quiet point
+    SlotPromise slots;
     std::vector<std::string> events;
     int numPresetsSaved = 0;
     struct ExpectedChoice
