@@ -11,10 +11,14 @@
 # then list them in index order.
 #
 # Hosts see the steps of every parameter, as VST3 hosts do. The stepped controls (integer
-# parameters) take atom:Int values, where the wrapper would declare them as floats and hosts
-# would offer every value in between; their changes go out as atom:Int too. The scale points of
-# a switch or a choice carry the values the parameter takes (0, 1, 2), where the wrapper writes
-# them between 0 and 1 while the parameter's range is 0 … 2: hosts would show "High" for "Low".
+# parameters) list every step as a scale point of an enumeration, as the switches and the choice
+# do, where the wrapper would leave them continuous and hosts would offer every value in between.
+# Every parameter takes atom:Float values: a host hands the value it holds, often a normalised
+# value written down with few digits and scaled to the range (29.99998 for Threshold's step 30),
+# and the parameter takes the nearest step. Declared as atom:Int, hosts would cut such a value to
+# an integer before the plug-in sees it (JUCE's host does: step 29). The scale points carry the
+# values the parameter takes (0, 1, 2, … 255), where the wrapper writes them between 0 and 1
+# while the parameter's range is 0 … 2: hosts would show "High" for "Low".
 #
 # The processor has one program, which stands for the instance's current values: published,
 # it would be a preset that does nothing when loaded. Programs are left out of the manifest.
@@ -51,12 +55,8 @@ function(kolvar_adapt_lv2_wrapper)
         "URL::addEscapeChars (\"param_\" + LegacyAudioParameter::getParamID (&param, false).paddedLeft ('0', 2), true)")
 
     kolvar_replace_in_lv2_wrapper(source
-        "os << \"\\trdfs:range atom:Float ;\\n\";"
-        "os << \"\\trdfs:range \" << (isInteger (param) ? \"atom:Int\" : \"atom:Float\") << \" ;\\n\";")
-
-    kolvar_replace_in_lv2_wrapper(source
-        "lv2_atom_forge_float (forge, [&]"
-        "[&] (LV2_Atom_Forge* f, float v) { return isInteger (param) ? lv2_atom_forge_int (f, roundToInt (v)) : lv2_atom_forge_float (f, v); } (forge, [&]")
+        "if (param.isDiscrete() && 2 <= numSteps && numSteps < stepLimit)"
+        "if ((param.isDiscrete() || isInteger (param)) && 2 <= numSteps && numSteps < stepLimit)")
 
     kolvar_replace_in_lv2_wrapper(source
         "const auto JucePluginLV2UriProgram"

@@ -2,6 +2,7 @@
 
 #include "editor/KnobDisplays.h"
 #include "editor/PanelPrinting.h"
+#include "plugin/ParameterStep.h"
 
 #include <algorithm>
 #include <limits>
@@ -131,10 +132,10 @@ juce::String RecallSheetText::make (const RecallSheetDescription& description,
                                     "Preset: " + description.presetName, "Made:   " + description.getTimeText() };
     ParameterSet::Values values {};
 
-    // The integer value of each parameter: its real value truncated, as the hub gets it.
+    // The step of each parameter, as the hub gets it.
     for (int i = 0; i < KolvarParameterTable::numParameters; ++i)
         if (auto* parameter = parameters.getParameter (juce::String (i)))
-            values[(size_t) i] = (int) parameter->convertFrom0to1 (parameter->getValue());
+            values[(size_t) i] = ParameterStep::of (*parameter);
 
     return lines.joinIntoString (lineEnd) + lineEnd + makeControlList (parameters, values);
 }

@@ -2,6 +2,7 @@
 
 #include "hub/Commands.h"
 #include "plugin/KolvarParameterTable.h"
+#include "plugin/ParameterStep.h"
 #include "plugin/ProcessorChangeListener.h"
 #include "plugin/RestoredParameterState.h"
 #include "plugin/StateBlobReader.h"
@@ -52,6 +53,8 @@ KolvarControlAudioProcessor::KolvarControlAudioProcessor (int hubPort, const Hub
 
     for (int i = 0; i < KolvarParameterTable::numParameters; ++i)
         parameters.addParameterListener (juce::String (i), this);
+
+    changeWatch.watch (parameters.state, parameterSet.read());
 
     // B starts equal to A.
     settingsCompare.copyActiveToOther();
@@ -337,6 +340,7 @@ void KolvarControlAudioProcessor::presetLoaded (const juce::String& name, const 
         return;
 
     presetTracker.presetApplied (name, values);
+    settingsCompare.valuesReplaced();
     sendAllControls();
 }
 
@@ -348,16 +352,23 @@ void KolvarControlAudioProcessor::presetSaved (const juce::String& name)
 
 void KolvarControlAudioProcessor::parameterValueChanged (int parameterIndex, float newValue)
 {
-    if (!hubConnection.isStarted() || presetLoading || parameterIndex < 0 ||
-        parameterIndex >= KolvarParameterTable::numParameters)
+    if (parameterIndex < 0 || parameterIndex >= KolvarParameterTable::numParameters)
         return;
 
-    presetTracker.parameterChanged (parameterIndex, (int) parameterSet[parameterIndex].convertFrom0to1 (newValue));
+    const auto step = ParameterStep::ofNormalised (parameterSet[parameterIndex], newValue);
+    changeWatch.stepChanged (parameterIndex, step);
+
+    if (hubConnection.isStarted() && !presetLoading)
+        presetTracker.parameterChanged (parameterIndex, step);
 }
 
-void KolvarControlAudioProcessor::parameterGestureChanged (int, bool) {}
+void KolvarControlAudioProcessor::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
+{
+    changeWatch.gestureChanged (parameterIndex, gestureIsStarting);
+}
 
 void KolvarControlAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    parameterSet.parameterChanged (parameterID.getIntValue(), (int) newValue);
+    const auto index = parameterID.getIntValue();
+    parameterSet.parameterChanged (index, ParameterStep::ofReal (parameterSet[index], newValue));
 }

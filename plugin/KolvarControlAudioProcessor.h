@@ -5,6 +5,7 @@
 #include "plugin/EditorChangeListener.h"
 #include "plugin/EditorConnection.h"
 #include "plugin/HardwareClaim.h"
+#include "plugin/ParameterChangeWatch.h"
 #include "plugin/ParameterSet.h"
 #include "plugin/PostedCallGuard.h"
 #include "plugin/PresetTracker.h"
@@ -171,8 +172,8 @@ private:
     std::unique_ptr<PvnPresetHandler> presetHandler;
     HubConnection hubConnection;
     PresetTracker presetTracker;
-    // Refers to parameterSet, made further down: neither uses the other before both exist.
-    SettingsCompare settingsCompare { parameterSet, presetTracker,
+    // Refers to parameterSet and changeWatch, made further down: none uses another before all exist.
+    SettingsCompare settingsCompare { parameterSet, presetTracker, changeWatch,
                                       [this] (auto& name, auto& values)
                                       {
                                           return lookUpPreset (name, values);
@@ -182,6 +183,13 @@ private:
     juce::CriticalSection hubLinkLock; // starting, stopping and restarting hubConnection
     juce::AudioProcessorValueTreeState parameters;
     ParameterSet parameterSet { parameters, hubConnection };
+    // Watches the parameter tree from the constructor on, and goes before it; the slots look at the
+    // values in a call posted to the message thread.
+    ParameterChangeWatch changeWatch { [this]
+                                       {
+                                           postedCalls.post ([] (KolvarControlAudioProcessor& processor)
+                                                             { processor.settingsCompare.valuesTaken(); });
+                                       } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KolvarControlAudioProcessor)
 };

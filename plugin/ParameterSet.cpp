@@ -1,5 +1,6 @@
 #include "plugin/ParameterSet.h"
 
+#include "plugin/ParameterStep.h"
 #include "plugin/RestoredParameterState.h"
 
 #include <vector>
@@ -16,11 +17,7 @@ ParameterSet::ParameterSet (juce::AudioProcessorValueTreeState& parameters, HubC
     }
 }
 
-int ParameterSet::read (int index) const noexcept
-{
-    const auto* parameter = list[(size_t) index];
-    return (int) parameter->convertFrom0to1 (parameter->getValue());
-}
+int ParameterSet::read (int index) const noexcept { return ParameterStep::of (*list[(size_t) index]); }
 
 ParameterSet::Values ParameterSet::read() const noexcept
 {
@@ -53,7 +50,8 @@ std::optional<ParameterSet::Values> ParameterSet::readTree (const juce::ValueTre
     Values values {};
 
     for (int i = 0; i < KolvarParameterTable::numParameters; ++i)
-        values[(size_t) i] = (int) (float) sound.getChildWithProperty ("id", juce::String (i))["value"];
+        values[(size_t) i] =
+            ParameterStep::ofReal (*list[(size_t) i], sound.getChildWithProperty ("id", juce::String (i))["value"]);
 
     return values;
 }
@@ -65,10 +63,10 @@ bool ParameterSet::apply (const Values& values)
     for (int i = 0; i < KolvarParameterTable::numParameters; ++i)
     {
         auto* parameter = list[(size_t) i];
-        const auto legal = parameter->getNormalisableRange().snapToLegalValue ((float) values[(size_t) i]);
+        const auto step = ParameterStep::ofReal (*parameter, values[(size_t) i]);
 
-        if ((int) legal != read (i))
-            changes.emplace_back (parameter, parameter->convertTo0to1 (legal));
+        if (step != read (i))
+            changes.emplace_back (parameter, ParameterStep::toNormalised (*parameter, step));
     }
 
     if (changes.empty())

@@ -1,6 +1,7 @@
 #include "plugin/RestoredParameterState.h"
 
 #include "plugin/KolvarParameterTable.h"
+#include "plugin/ParameterStep.h"
 
 #include <charconv>
 #include <cmath>
@@ -71,8 +72,7 @@ juce::ValueTree makeRestoredParameterState (const juce::ValueTree& restored,
         if (!child.hasType (parameterType) || parameter == nullptr || !value || taken.contains (id))
             continue;
 
-        state.appendChild (makeParameterChild (id, parameter->getNormalisableRange().snapToLegalValue (*value)),
-                           nullptr);
+        state.appendChild (makeParameterChild (id, (float) ParameterStep::ofReal (*parameter, *value)), nullptr);
         taken.add (id);
     }
 

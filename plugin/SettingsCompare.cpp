@@ -2,10 +2,14 @@
 
 #include "plugin/SettingsSlotsField.h"
 
+#include <algorithm>
+#include <optional>
+
 SettingsCompare::SettingsCompare (ParameterSet& parameterSet, PresetTracker& presetTracker,
-                                  PresetTracker::Lookup presetLookup)
+                                  ParameterChangeWatch& changes, PresetTracker::Lookup presetLookup)
     : parameters (parameterSet),
       presets (presetTracker),
+      watch (changes),
       lookup (std::move (presetLookup))
 {
 }
@@ -29,6 +33,9 @@ SettingsCompare::Settings SettingsCompare::getSettings (SettingsSlot slot) const
 
 void SettingsCompare::select (SettingsSlot slot)
 {
+    // What a host brought back meanwhile decides which slot is active.
+    follow();
+
     if (slot == active.load())
         return;
 
@@ -41,23 +48,122 @@ void SettingsCompare::select (SettingsSlot slot)
         if (slot == active.load())
             return;
 
-        chosen = std::exchange (other, current);
+        chosen = other;
+        setOther (current);
         active = slot;
+        taken = chosen;
+
+        if (current.values != chosen.values)
+        {
+            if (switches.size() == maxSwitchesKept)
+                switches.erase (switches.begin());
+
+            switches.emplace_back (current.values, chosen.values);
+        }
     }
 
     parameters.apply (chosen.values);
+    restorePreset (chosen);
+}
+
+void SettingsCompare::restorePreset (const Settings& chosen)
+{
     presets.restore (chosen.presetModified, chosen.presetName, lookup,
                      [this] (int index) { return parameters.read (index); });
 }
 
 void SettingsCompare::copyActiveToOther()
 {
+    follow();
     const auto current = getActiveSettings();
     const juce::ScopedLock held (lock);
-    other = current;
+    setOther (current);
 }
 
-bool SettingsCompare::paste (const ParameterSet::Values& values) { return parameters.apply (values); }
+bool SettingsCompare::paste (const ParameterSet::Values& values)
+{
+    follow();
+    return parameters.apply (values);
+}
+
+void SettingsCompare::valuesTaken()
+{
+    if (watch.rearm())
+        follow();
+}
+
+void SettingsCompare::valuesReplaced()
+{
+    const auto current = getActiveSettings();
+    const juce::ScopedLock held (lock);
+    taken = current;
+    watch.takeOtherSlotReached(); // on the way to the replacement, which moves no slot
+}
+
+void SettingsCompare::follow()
+{
+    const auto current = getActiveSettings();
+    const auto reachedOther = watch.takeOtherSlotReached();
+    std::optional<Settings> chosen;
+
+    {
+        const juce::ScopedLock held (lock);
+
+        // A host took the values over to the other slot's (an undo or redo of a switch), maybe on
+        // from there since, or back again: the other slot becomes the active one and keeps the
+        // settings the values left.
+        if (reachedOther && wasSwitched (taken.values, other.values))
+            chosen = swapSlots();
+
+        if (current.values != taken.values && current.values == other.values && !changedByHand (current.values) &&
+            wasSwitched (taken.values, other.values))
+            chosen = swapSlots();
+
+        // Whatever else changed them, the values are the active slot's.
+        if (chosen)
+            taken.values = current.values;
+        else
+            taken = current;
+    }
+
+    if (chosen)
+        restorePreset (*chosen);
+}
+
+SettingsCompare::Settings SettingsCompare::swapSlots()
+{
+    auto chosen = other;
+    setOther (taken);
+    active = otherSlot (active.load());
+    taken = chosen;
+    return chosen;
+}
+
+void SettingsCompare::setOther (const Settings& settings)
+{
+    other = settings;
+    watch.setOtherSlot (settings.values);
+}
+
+bool SettingsCompare::changedByHand (const Values& values) const
+{
+    const auto byHand = watch.getChangedByHand();
+
+    for (size_t i = 0; i < values.size(); ++i)
+        if (values[i] != taken.values[i] && (byHand & (1u << i)) != 0)
+            return true;
+
+    return false;
+}
+
+bool SettingsCompare::wasSwitched (const Values& from, const Values& to) const
+{
+    return std::any_of (switches.begin(), switches.end(),
+                        [&] (const auto& made) {
+                            return (made.first == from && made.second == to) ||
+                                   (made.first == to && made.second == from);
+                        });
+}
 
 void SettingsCompare::writeState (juce::OutputStream& stream) const
 {
@@ -80,10 +186,13 @@ void SettingsCompare::restoreState (StateBlobReader& reader)
 {
     const auto field = SettingsSlotsField::read (reader);
     const auto otherValues = field ? parameters.readTree (field->otherTree) : std::nullopt;
-    const auto restored = otherValues ? Settings { *otherValues, field->otherPresetName, field->otherPresetModified }
-                                      : getActiveSettings();
+    const auto current = getActiveSettings();
+    const auto restored =
+        otherValues ? Settings { *otherValues, field->otherPresetName, field->otherPresetModified } : current;
 
     const juce::ScopedLock held (lock);
     active = otherValues ? field->active : SettingsSlot::a;
-    other = restored;
+    setOther (restored);
+    taken = current;
+    watch.takeOtherSlotReached(); // on the way to the restored values, which move no slot
 }

@@ -1,32 +1,23 @@
 #include "presets/ParameterValueCheck.h"
 
-#include <cmath>
+#include "plugin/ParameterStep.h"
 
-juce::StringArray ParameterValueCheck::clampToRanges (juce::ValueTree& state,
-                                                      const juce::AudioProcessorValueTreeState& parameters)
+void ParameterValueCheck::makeSteps (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters)
 {
     static const juce::Identifier idKey ("id"), valueKey ("value");
-    juce::StringArray changed;
 
     for (auto child : state)
     {
-        const auto id = child[idKey].toString();
-        const auto* parameter = parameters.getParameter (id);
+        const auto* parameter = parameters.getParameter (child[idKey].toString());
 
         if (parameter == nullptr || !child.hasProperty (valueKey))
             continue;
 
+        // NaN differs from every step.
         const auto value = (double) child[valueKey];
-        const auto& range = parameter->getNormalisableRange();
+        const auto step = ParameterStep::ofReal (*parameter, value);
 
-        if (!std::isnan (value) && value >= range.start && value <= range.end)
-            continue;
-
-        const auto usable = std::isnan (value) ? parameter->convertFrom0to1 (parameter->getDefaultValue())
-                                               : (float) juce::jlimit ((double) range.start, (double) range.end, value);
-        child.setProperty (valueKey, usable, nullptr);
-        changed.addIfNotAlreadyThere (id);
+        if (value != (double) step)
+            child.setProperty (valueKey, (float) step, nullptr);
     }
-
-    return changed;
 }

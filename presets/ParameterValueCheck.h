@@ -2,16 +2,16 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** Keeps parameter values read from outside (a host's state, a preset file) inside the
-    parameters' ranges before they reach the parameters. */
+/** Makes parameter values read from outside (a preset file) the steps the parameters take
+    (ParameterStep) before they reach the parameters, so that the state and the files saved from it
+    hold steps. */
 class ParameterValueCheck
 {
 public:
-    /** Clamps every "value" of a "PARAM" child whose "id" names a parameter of the tree to that
-        parameter's range in place; a value that is not a number becomes the parameter's default.
-        Returns the identifiers whose value changed. Values already in range are left as they are. */
-    static juce::StringArray clampToRanges (juce::ValueTree& state,
-                                            const juce::AudioProcessorValueTreeState& parameters);
+    /** Makes every "value" of a "PARAM" child whose "id" names a parameter of the tree, in place,
+        the step it lands on: the nearest step within the range, the default for a value that is
+        not a number. A value that is its step already is left as it is ("200.0" stays). */
+    static void makeSteps (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters);
 
 private:
     ParameterValueCheck() = delete;

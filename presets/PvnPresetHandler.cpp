@@ -1,6 +1,7 @@
 #include "presets/PvnPresetHandler.h"
 
 #include "plugin/KolvarParameterTable.h"
+#include "plugin/ParameterStep.h"
 #include "presets/ParameterValueCheck.h"
 #include "presets/PresetFileReader.h"
 #include "presets/PresetFolder.h"
@@ -10,13 +11,21 @@
 
 namespace
 {
-std::map<juce::String, int> readValues (const juce::ValueTree& state)
+/** Each child's value as an integer, the first child of an identifier winning: for a parameter,
+    the step its value lands on. */
+std::map<juce::String, int> readValues (const juce::ValueTree& state,
+                                        const juce::AudioProcessorValueTreeState& parameters)
 {
     static const juce::Identifier idKey ("id"), valueKey ("value");
     std::map<juce::String, int> values;
 
     for (const auto& child : state)
-        values.emplace (child[idKey].toString(), child[valueKey].toString().getIntValue());
+    {
+        const auto id = child[idKey].toString();
+        const auto* parameter = parameters.getParameter (id);
+        values.emplace (id, parameter != nullptr ? ParameterStep::ofReal (*parameter, (double) child[valueKey])
+                                                 : child[valueKey].toString().getIntValue());
+    }
 
     return values;
 }
@@ -71,12 +80,8 @@ PresetLookup PvnPresetHandler::makeLookup (juce::ValueTree state) const
     if (!state.hasType (KolvarParameterTable::stateType))
         return {};
 
-    auto values = readValues (state);
-
-    for (const auto& id : ParameterValueCheck::clampToRanges (state, parameters))
-        if (values.count (id) != 0)
-            values[id] = (int) (float) state.getChildWithProperty ("id", id)["value"];
-
+    auto values = readValues (state, parameters);
+    ParameterValueCheck::makeSteps (state, parameters);
     return { state, true, std::move (values) };
 }
 

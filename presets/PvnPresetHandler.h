@@ -16,8 +16,8 @@
     Created on whichever thread the host creates the instance; used on the message thread (loads,
     saves, the listener list) and on the thread on which the host restores state (getPreset).
     Only files whose root is a "Parameters" tree are presets: any other root is refused when
-    loaded or looked up, and values outside a parameter's range are clamped to it (NaN gives the
-    default). */
+    loaded or looked up, and every value becomes the step the parameter takes (ParameterStep: the
+    nearest within the range; NaN gives the default). */
 class PvnPresetHandler
 {
 public:

@@ -92,6 +92,38 @@ TEST_F (PresetHandlerTest, ReadsValuesAsIntegersFirstIdentifierWins)
     EXPECT_FALSE (processor.getPresetHandler().getPreset ("Missing").found);
 }
 
+TEST_F (PresetHandlerTest, ValuesBetweenStepsAreTheirNearestStepsEverywhere)
+{
+    // As a tool writes 0.117647 of Threshold and 0.583333 of Makeup Gain scaled to their ranges.
+    writePreset ("Scaled.pvf", "<Parameters><PARAM id=\"21\" value=\"29.99998\"/>"
+                               "<PARAM id=\"18\" value=\"6.999996\"/></Parameters>");
+    const ReservedPort noHub;
+    KolvarControlAudioProcessor processor (noHub.getPort());
+    processor.setStateInformation (nullptr, 0); // "-Init-" current, the link started
+    auto& presets = processor.getPresetHandler();
+    auto& threshold = *processor.getParameterTree().getParameter ("21");
+    threshold.setValueNotifyingHost (threshold.convertTo0to1 (30.0f));
+
+    const auto lookup = presets.getPreset ("Scaled");
+    EXPECT_EQ (lookup.values.at ("21"), 30);
+    EXPECT_EQ (lookup.values.at ("18"), 7);
+
+    ASSERT_TRUE (presets.loadPreset ("Scaled"));
+    EXPECT_EQ (processor.getParameterSet().read (21), 30);
+    EXPECT_EQ (processor.getParameterSet().read (18), 7);
+
+    // The state a host saves, and every preset saved from it, holds the steps.
+    const auto state = processor.getParameterTree().copyState();
+    EXPECT_EQ ((double) state.getChildWithProperty ("id", "21")["value"], 30.0);
+    EXPECT_EQ ((double) state.getChildWithProperty ("id", "18")["value"], 7.0);
+
+    // The host moves the threshold away and back, as it writes it: the preset's values again.
+    threshold.setValueNotifyingHost (0.5f);
+    ASSERT_TRUE (processor.isPresetModified());
+    threshold.setValueNotifyingHost (0.117647f);
+    EXPECT_FALSE (processor.isPresetModified());
+}
+
 TEST_F (PresetHandlerTest, InitHoldsTheDefaultsAndLeavesNoVersionBehind)
 {
     KolvarControlAudioProcessor processor;

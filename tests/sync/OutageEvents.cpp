@@ -99,6 +99,7 @@ bool OutageEvents::cut (int instance, const std::function<void()>& meanwhile)
     auto& network = *world.networks[(size_t) instance];
     network.cut();
     const auto lost = changeUntilTheLinkIsLost (*world.instances[(size_t) instance]);
+    world.slots.changedByTheHost (instance);
 
     if (meanwhile)
         meanwhile();
@@ -120,5 +121,6 @@ int OutageEvents::preferHolding (int instance) const
 void OutageEvents::restore (int instance, const juce::MemoryBlock& state, const std::string& unit)
 {
     world.instances[(size_t) instance]->setStateInformation (state.getData(), (int) state.getSize());
+    world.slots.restored (instance);
     world.ledger.chosen (instance, unit);
 }

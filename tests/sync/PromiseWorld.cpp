@@ -3,10 +3,10 @@
 #include "app/KolvarControlPlugin.h"
 #include "controls/PvnDropDownBox.h"
 #include "editor/ComponentSearch.h"
-#include "editor/SettingsText.h"
 #include "presets/PresetFolder.h"
 #include "support/EditorSnapshot.h"
 #include "support/HostStateBlob.h"
+#include "support/HostWriting.h"
 #include "support/HubAddressSetting.h"
 #include "support/MessagePump.h"
 #include "support/SilentLink.h"
@@ -42,6 +42,7 @@ PromiseWorld::PromiseWorld (unsigned seedToUse)
         const auto timings = withQuickDeliveryTimeout();
         parts.instances.push_back (i == 0 ? std::make_unique<KolvarControlPlugin> (port, timings)
                                           : std::make_unique<KolvarControlAudioProcessor> (port, timings));
+        parts.slots.add (instance (i));
         sentValues.watch (instance (i));
         restoreStateWithoutUnit (i);
     }
@@ -52,6 +53,7 @@ PromiseWorld::PromiseWorld (unsigned seedToUse)
 PromiseWorld::~PromiseWorld()
 {
     editor.reset();
+    parts.slots.clear();
 
     for (auto& processor : parts.instances)
     {
@@ -90,7 +92,7 @@ void PromiseWorld::runRandomEvent()
 {
     const auto index = parts.randomInstance();
 
-    switch (parts.random() % 24)
+    switch (parts.random() % 26)
     {
         case 0:
             changeParameters (index, 1 + int (parts.random() % 5));
@@ -133,27 +135,33 @@ void PromiseWorld::runRandomEvent()
             answerAPickLate (index);
             break;
         case 14:
-            switchSlots (index);
+            compare.switchSlots (index);
             break;
         case 15:
-            copyToTheOtherSlot (index);
+            compare.copyToTheOtherSlot (index);
             break;
         case 16:
-            pasteSettings (index);
+            compare.pasteSettings (index);
             break;
         case 17:
-            outages.restoreDuringAnOutage (index);
+            compare.undoOrRedo (index, parts.random() % 2 == 0);
             break;
         case 18:
-            outages.moveAwayAndBackWhileTheHubHangs (index);
+            compare.compareAndUndo (index, 2 + int (parts.random() % 5));
             break;
         case 19:
-            outages.claimDuringAnOutage (index);
+            outages.restoreDuringAnOutage (index);
             break;
         case 20:
-            unplugWhileTheSelectorIsOpen();
+            outages.moveAwayAndBackWhileTheHubHangs (index);
             break;
         case 21:
+            outages.claimDuringAnOutage (index);
+            break;
+        case 22:
+            unplugWhileTheSelectorIsOpen();
+            break;
+        case 23:
             restartHub();
             break;
         default:
@@ -171,11 +179,14 @@ void PromiseWorld::changeParameters (int index, int count)
     {
         const auto id = int (parts.random() % HubProtocol::numControls);
         auto* parameter = tree.getParameter (juce::String (id));
-        const auto value = int (parts.random() % (unsigned) (parameter->getNormalisableRange().end + 1));
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) value));
+        const auto maximum = KolvarParameterTable::entries[(size_t) id].maximum;
+        const auto value = int (parts.random() % (unsigned) (maximum + 1));
+        const auto& writing = HostWriting::all[parts.random() % HostWriting::all.size()];
+        parameter->setValueNotifyingHost (writing.write (value, maximum)); // as hosts hand it
         changes += " " + std::to_string (id) + "=" + std::to_string (value);
     }
 
+    parts.slots.changedByTheHost (index);
     parts.note (parts.nameOf (index) + " changes" + changes);
 }
 
@@ -206,6 +217,10 @@ void PromiseWorld::moveOnTheHardware()
     const auto control = int (parts.random() % HubProtocol::numControls);
     const auto value = uint16_t (parts.random() % 300); // past the end of some ranges: the instance corrects it
     parts.hub->moveControl (unit, control, value);
+
+    for (int i = 0; i < numInstances; ++i) // the holder's slots, as a host's change would
+        parts.slots.changedByTheHost (i);
+
     parts.note ("hardware " + unit + " moves " + std::to_string (control) + " to " + std::to_string (value));
 }
 
@@ -215,6 +230,7 @@ void PromiseWorld::loadPreset (int index)
     const auto names = presets.getPresetNames();
     const auto name = names[(int) (parts.random() % (unsigned) names.size())];
     presets.loadPreset (name);
+    parts.slots.activeSlotOverwritten (index);
     parts.note (parts.nameOf (index) + " loads preset " + name.toStdString());
 }
 
@@ -257,6 +273,7 @@ void PromiseWorld::restoreStateWithoutUnit (int index)
 void PromiseWorld::restore (int index, const juce::MemoryBlock& state, const std::string& unit)
 {
     instance (index).setStateInformation (state.getData(), (int) state.getSize());
+    parts.slots.restored (index);
     parts.ledger.chosen (index, unit);
 }
 
@@ -349,46 +366,6 @@ void PromiseWorld::answerAPickLate (int index)
     parts.hub->setReading (true);
 }
 
-void PromiseWorld::switchSlots (int index)
-{
-    auto& slots = instance (index).getSettingsCompare();
-    const auto slot = otherSlot (slots.getActiveSlot());
-    slots.select (slot);
-    parts.note (parts.nameOf (index) + " switches to slot " + slotName (slot));
-}
-
-void PromiseWorld::copyToTheOtherSlot (int index)
-{
-    auto& slots = instance (index).getSettingsCompare();
-    slots.copyActiveToOther();
-    parts.note (parts.nameOf (index) + " copies slot " + slotName (slots.getActiveSlot()) + " to the other");
-}
-
-void PromiseWorld::pasteSettings (int index)
-{
-    // Settings copied from another instance, whole or spoiled as a paste may spoil them.
-    auto& processor = instance (index);
-    auto& source = instance ((index + 1) % numInstances);
-    auto text = SettingsText::make (source.getParameterTree(), source.getParameterSet().read(), {});
-    const char* how[] = { "whole", "cut short", "with a value out of range", "of another product" };
-    const auto spoiled = parts.random() % 6;
-
-    if (spoiled == 1)
-        text = text.substring (0, int (parts.random() % (unsigned) text.length()));
-    else if (spoiled == 2)
-        text = text.replace ("]\r\n", "9]\r\n", false);
-    else if (spoiled == 3)
-        text = text.replace (JucePlugin_Name, "Another Plug-in");
-
-    const auto reading = SettingsText::read (text, processor.getParameterTree());
-
-    if (reading.problem.isEmpty())
-        processor.getSettingsCompare().paste (reading.values);
-
-    parts.note (parts.nameOf (index) + " pastes settings " + how[spoiled < 4 ? spoiled : 0] +
-                (reading.problem.isEmpty() ? "" : ", refused"));
-}
-
 void PromiseWorld::burstWhileTheHubStalls (int index)
 {
     parts.hub->setReading (false);
@@ -469,10 +446,8 @@ std::string PromiseWorld::describeInstanceBreach (int index, const std::vector<H
     if (heldAtHub.empty() && processor.isHoldingHardware())
         return prefix + "holds '" + selected + "' while the hub gives it nothing";
 
-    const auto& slots = processor.getSettingsCompare();
-
-    if (slots.getSettings (slots.getActiveSlot()).values != processor.getParameterSet().read())
-        return prefix + "has other values in its active slot than in its parameters";
+    if (auto breach = parts.slots.describeBreach (index); !breach.empty())
+        return prefix + breach;
 
     for (const auto& unit : units)
     {

@@ -2,6 +2,7 @@
 
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "support/ReservedPort.h"
+#include "sync/CompareEvents.h"
 #include "sync/OutageEvents.h"
 #include "sync/SentValueLog.h"
 #include "sync/WorldParts.h"
@@ -15,8 +16,8 @@
     and networks do, and the promises checked whenever things have settled: every unit an
     instance holds holds exactly the instance's values, every instance shows the unit the hub
     says it holds, no value reached a unit after a newer value of the same control, whose unit
-    it is follows the rules of ChoiceLedger, and the editor open all along shows what an editor
-    opened now shows.
+    it is follows the rules of ChoiceLedger, no slot's settings are lost (SlotPromise), and the
+    editor open all along shows what an editor opened now shows.
 
     The events: host changes from the message thread and from another thread at the same time,
     controls moved on the hardware, presets loaded and saved, states restored (the instance's
@@ -24,10 +25,9 @@
     unplugged (also while a selector is open) and plugged in again, the hub restarted, its
     writes cut at random points with garbage between frames, bursts of changes while the hub
     stops reading, picks that the hub answers only after a restore, another pick or another
-    instance's claim, switches between the A/B settings slots, copies of the active slot to the
-    other, pastes of settings copied from another instance, whole or spoiled, and outages of one
-    instance's network (OutageEvents). The same seed gives the same sequence of events (not the
-    same timing: the threads run as they will).
+    instance's claim, the compare strip and the host's undo (CompareEvents), and outages of one
+    instance's network (OutageEvents); host changes come as hosts write values (HostWriting). The same seed gives the
+   same sequence of events (not the same timing: the threads run as they will).
 
     Runs on the message thread.
 */
@@ -71,14 +71,12 @@ private:
     void restartHub();
     void burstWhileTheHubStalls (int instance);
     void answerAPickLate (int instance);
-    void switchSlots (int instance);
-    void copyToTheOtherSlot (int instance);
-    void pasteSettings (int instance);
     void restore (int instance, const juce::MemoryBlock& state, const std::string& unit);
 
     const unsigned seed;
     WorldParts parts;
     OutageEvents outages { parts };
+    CompareEvents compare { parts };
     // The hub's port is held on 127.0.0.1 for the whole run, so that no other hub takes it while
     // this one restarts; the hub listens on a loopback address of its own.
     const ReservedPort reservedPort;

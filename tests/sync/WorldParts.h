@@ -4,6 +4,7 @@
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "support/LinkCutter.h"
 #include "sync/ChoiceLedger.h"
+#include "sync/SlotPromise.h"
 
 #include <memory>
 #include <random>
@@ -11,8 +12,8 @@
 #include <vector>
 
 /** What the events of a randomized world act on: the hub, the instances, each with the network it
-    reaches the hub over, the ledger of their choices, the seeded random source, and the events so
-    far. Used on the message thread. */
+    reaches the hub over, the ledger of their choices, the promise of their A/B slots, the seeded
+    random source, and the events so far. Used on the message thread. */
 struct WorldParts
 {
     WorldParts (unsigned seed, int numInstances, int numUnits)
@@ -51,5 +52,6 @@ struct WorldParts
     std::vector<std::unique_ptr<LinkCutter>> networks; // one for each instance
     std::vector<std::unique_ptr<KolvarControlAudioProcessor>> instances;
     ChoiceLedger ledger;
+    SlotPromise slots;
     std::vector<std::string> events;
 };

@@ -1,7 +1,8 @@
-// The A/B settings slots reached from three threads at once: switches, copies and pastes on the
-// message thread, the host restoring and saving states on its own thread, automation on the audio
-// thread. Nothing may hang, the ThreadSanitizer run (tools/tsan/run-thread-tests.sh) sees every
-// unguarded access, and once the threads stop the held unit ends with the active slot's values.
+// The A/B settings slots reached from four threads at once: switches, copies and pastes on the
+// message thread, the host restoring and saving states on its own thread and undoing and redoing
+// the switches and pastes on another, automation on the audio thread. Nothing may hang, the ThreadSanitizer run
+// (tools/tsan/run-thread-tests.sh) sees every unguarded access, and once the threads stop the held unit ends with the
+// active slot's values.
 
 #include "kolvar-hub/HubSimulator.h"
 #include "plugin/KolvarControlAudioProcessor.h"
@@ -9,6 +10,7 @@
 #include "support/MessagePump.h"
 #include "support/Polling.h"
 #include "support/ReservedPort.h"
+#include "support/UndoHost.h"
 #include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +53,7 @@ std::vector<juce::MemoryBlock> makeStates (const std::string& unit, std::mt19937
 }
 } // namespace
 
-TEST (SettingsSlotsRace, SwitchesCopiesAndPastesWhileTheHostRestoresAndAutomatesEndInStep)
+TEST (SettingsSlotsRace, SwitchesCopiesAndPastesWhileTheHostRestoresUndoesAndAutomatesEndInStep)
 {
     std::mt19937 random (27);
     HubSimulator hub (HubSimulator::onFreePort (1));
@@ -62,6 +64,7 @@ TEST (SettingsSlotsRace, SwitchesCopiesAndPastesWhileTheHostRestoresAndAutomates
     KolvarControlAudioProcessor processor (hub.getPort());
     processor.setStateInformation (states[0].getData(), (int) states[0].getSize());
     auto& slots = processor.getSettingsCompare();
+    UndoHost undoHost (processor);
 
     const auto unitHoldsTheValues = [&]
     {
@@ -89,6 +92,13 @@ TEST (SettingsSlotsRace, SwitchesCopiesAndPastesWhileTheHostRestoresAndAutomates
                     processor.setStateInformation (state.getData(), (int) state.getSize());
                     saveHostState (processor);
                 }
+            });
+
+        std::thread undoing (
+            [&, undoRandom = std::mt19937 (random())]() mutable
+            {
+                while (running)
+                    undoRandom() % 2 == 0 ? undoHost.undo() : undoHost.redo();
             });
 
         std::thread audio (
@@ -124,6 +134,7 @@ TEST (SettingsSlotsRace, SwitchesCopiesAndPastesWhileTheHostRestoresAndAutomates
 
         running = false;
         host.join();
+        undoing.join();
         audio.join();
     }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the thread tests (the lock-free send queue, editors opened while parameters change,
 # presets saved while sessions restore or instances read the preset folder, A/B settings slots
-# switched, copied and pasted while the host restores states and automates, instances destroyed
+# switched, copied and pasted while the host restores states, undoes and automates, instances destroyed
 # while calls are posted to them, sixteen instances on one hub, the settings opened by many
 # threads at once) and the checks that units end with their instances' values (states restored
 # and full sets of values racing changes, and two seeds of the randomized check) under
