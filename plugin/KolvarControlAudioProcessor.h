@@ -5,12 +5,13 @@
 #include "plugin/EditorChangeListener.h"
 #include "plugin/EditorConnection.h"
 #include "plugin/HardwareClaim.h"
+#include "plugin/HardwareGestures.h"
 #include "plugin/ParameterSet.h"
 #include "plugin/PostedCallGuard.h"
 #include "plugin/PresetTracker.h"
+#include "plugin/SettingsCompare.h"
 #include "presets/PvnPresetHandler.h"
 #include "presets/PvnPresetHandlerListener.h"
-#include "plugin/SettingsCompare.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -125,6 +126,8 @@ public:
     const SettingsCompare& getSettingsCompare() const noexcept { return settingsCompare; }
     /** The parameters as one set of integer values. */
     const ParameterSet& getParameterSet() const noexcept { return parameterSet; }
+    /** How the unit's moves reach the host. */
+    HardwareGestures& getHardwareGestures() noexcept { return hardwareGestures; }
 
     //==============================================================================
     /** Called on the hub link's receive thread. */
@@ -148,6 +151,7 @@ public:
 
     /** Whichever thread changes a parameter, the audio thread included: lock-free. */
     void parameterValueChanged (int parameterIndex, float newValue) override;
+    /** Whichever thread a gesture begins or ends on: the editor's, a host's. */
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
 
     /** Whichever thread changes a parameter, the audio thread included: lock-free. */
@@ -180,6 +184,7 @@ private:
     juce::CriticalSection hubLinkLock; // starting, stopping and restarting hubConnection
     juce::AudioProcessorValueTreeState parameters;
     ParameterSet parameterSet { parameters, hubConnection };
+    HardwareGestures hardwareGestures { parameterSet };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KolvarControlAudioProcessor)
 };
