@@ -154,17 +154,21 @@ bool isOneGesture (const std::string& kinds)
            kinds.find_first_not_of ('p', 1) == kinds.size() - 1;
 }
 
-/** Keeps the host going until a process call has told it the parameter's value at the position. */
+/** Keeps the host going until a process call has told it the parameter's value at the position,
+    or the plug-in has told it of an edit. */
 bool waitUntilProcessed (Vst3DirectHost& host, int control, int position)
 {
     const auto id = host.getParameterId (control);
-
-    return host.runUntil (
+    host.runUntil (
         [&]
         {
             const auto values = host.getProcessedValues();
-            return values.count (id) != 0 && values.at (id) == normalised (control, position);
+            return !host.getEdits().empty() ||
+                   (values.count (id) != 0 && values.at (id) == normalised (control, position));
         });
+
+    const auto values = host.getProcessedValues();
+    return values.count (id) != 0 && values.at (id) == normalised (control, position);
 }
 
 std::string nameOf (RunLoopOffer offer)
@@ -197,10 +201,10 @@ protected:
         ASSERT_TRUE (holdUnit (host, unit));
     }
 
-    /** Keeps the host going until it has heard this many gestures of the parameter end. */
+    /** Keeps the host going until it has heard at least this many gestures of the parameter end. */
     bool waitForEnds (ParamID id, size_t numGestures)
     {
-        return host.runUntil ([&] { return countEnds (host.getEdits(), id) == numGestures; });
+        return host.runUntil ([&] { return countEnds (host.getEdits(), id) >= numGestures; });
     }
 
     Vst3DirectHost host { GetParam() };
@@ -277,10 +281,9 @@ TEST (HostedGesturesWithoutARunLoop, TheHostIsNeverCalledAndHearsTheValuesInProc
     for (const auto position : { 77, 78 })
     {
         ASSERT_TRUE (HostingEnvironment::getHub().moveControl (unit, threshold, (uint16_t) position));
-        ASSERT_TRUE (waitUntilProcessed (host, threshold, position));
+        EXPECT_TRUE (waitUntilProcessed (host, threshold, position));
+        ASSERT_TRUE (host.getEdits().empty()) << "an edit came on a thread the host does not know";
     }
-
-    EXPECT_TRUE (host.getEdits().empty());
 }
 
 TEST (HostedGesturesInArdoursWay, MovesBecomeGesturesOnceThePluginsWindowHasBeenOpened)
@@ -292,8 +295,8 @@ TEST (HostedGesturesInArdoursWay, MovesBecomeGesturesOnceThePluginsWindowHasBeen
     const auto id = host.getParameterId (threshold);
 
     ASSERT_TRUE (HostingEnvironment::getHub().moveControl (unit, threshold, 60));
-    ASSERT_TRUE (waitUntilProcessed (host, threshold, 60));
-    EXPECT_TRUE (host.getEdits().empty());
+    EXPECT_TRUE (waitUntilProcessed (host, threshold, 60));
+    ASSERT_TRUE (host.getEdits().empty()) << "an edit came on a thread the host does not know";
 
     ASSERT_TRUE (host.openWindow());
     ASSERT_TRUE (HostingEnvironment::getHub().moveControl (unit, threshold, 61));

@@ -6,6 +6,7 @@
 #include "support/HubAddressSetting.h"
 #include "support/Polling.h"
 #include "support/SilentLink.h"
+#include "sync/HostUiThreadChannel.h"
 
 #include <algorithm>
 #include <thread>
@@ -26,6 +27,10 @@ PromiseWorld::PromiseWorld (unsigned seedToUse)
         sentValues.watch (*instances.back());
         restoreStateWithoutUnit (i);
     }
+
+    // The first instance's host takes the unit's moves as gestures on a thread of its own.
+    auto& gestures = instances.front()->getHardwareGestures();
+    gestures.useChannel (std::make_unique<HostUiThreadChannel> (gestures));
 }
 
 PromiseWorld::~PromiseWorld()
@@ -63,7 +68,7 @@ void PromiseWorld::runRandomEvent()
 {
     const auto instance = randomInstance();
 
-    switch (random() % 18)
+    switch (random() % 20)
     {
         case 0:
             changeParameters (instance, 1 + int (random() % 5));
@@ -113,6 +118,12 @@ void PromiseWorld::runRandomEvent()
             break;
         case 16:
             pasteSettings (instance);
+            break;
+        case 17:
+            moveDuringAutomation (instance);
+            break;
+        case 18:
+            moveDuringAPersonsGesture (instance);
             break;
         default:
             (random() % 3 == 0) ? restartHub() : changeParameters (instance, 1);
@@ -165,6 +176,80 @@ void PromiseWorld::moveOnTheHardware()
     const auto value = uint16_t (random() % 300); // past the end of some ranges: the instance corrects it
     hub->moveControl (unit, control, value);
     note ("hardware " + unit + " moves " + std::to_string (control) + " to " + std::to_string (value));
+}
+
+std::string PromiseWorld::unitOf (int instance)
+{
+    auto& processor = *instances[(size_t) instance];
+    return processor.isHoldingHardware() ? processor.getSelectedHardwareName() : randomUnit();
+}
+
+void PromiseWorld::moveDuringAutomation (int instance)
+{
+    // The hand turns the unit's knobs while the host plays automation on its audio thread.
+    const auto unit = unitOf (instance);
+    std::mt19937 audioRandom (random());
+    auto& tree = instances[(size_t) instance]->getParameterTree();
+
+    std::thread audio (
+        [&tree, audioRandom]() mutable
+        {
+            for (int i = 0; i < 100; ++i)
+                tree.getParameter (juce::String (int (audioRandom() % 22)))
+                    ->setValueNotifyingHost (float (audioRandom() % 1000) / 999.0f);
+        });
+
+    for (int i = 0; i < 20; ++i)
+        hub->moveControl (unit, int (random() % HubProtocol::numControls), uint16_t (random() % 300));
+
+    audio.join();
+    note ("hardware " + unit + " moves 20 controls while instance " + std::to_string (instance) +
+          "'s host plays automation");
+}
+
+void PromiseWorld::moveDuringAPersonsGesture (int instance)
+{
+    // A person holds a control of the editor, and moves it, while the same knob turns on the unit
+    // the instance holds; an instance that holds none picks one first.
+    for (int i = 0; i < numInstances && !instances[(size_t) instance]->isHoldingHardware(); ++i)
+        instance = (instance + 1) % numInstances;
+
+    if (!instances[(size_t) instance]->isHoldingHardware())
+    {
+        pickUnit (instance);
+        pollUntil ([&] { return instances[(size_t) instance]->isHoldingHardware(); }, 5s);
+    }
+
+    const auto unit = unitOf (instance);
+    const auto control = int (random() % HubProtocol::numControls);
+    auto* parameter = instances[(size_t) instance]->getParameterTree().getParameter (juce::String (control));
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (float (random() % 1000) / 999.0f);
+    const auto position = (uint16_t) instances[(size_t) instance]->getParameterSet().read (control);
+    const auto unitShows = [&]
+    {
+        const auto found = hub->findUnit (unit);
+        return !instances[(size_t) instance]->isHoldingHardware() ||
+               (found && found->controls[(size_t) control] == position);
+    };
+
+    // The unit has the person's value before its knob turns, and again once the moves have come.
+    pollUntil (unitShows, 2s);
+
+    for (int i = 0; i < 5; ++i)
+        hub->moveControl (unit, control, uint16_t (random() % 300));
+
+    pollUntil (unitShows, 2s);
+
+    // The person moves the control once more before letting go, or lets go where it was held.
+    const auto movesAgain = random() % 2 == 0;
+
+    if (movesAgain)
+        parameter->setValueNotifyingHost (float (random() % 1000) / 999.0f);
+
+    parameter->endChangeGesture();
+    note ("instance " + std::to_string (instance) + " holds control " + std::to_string (control) + " while " + unit +
+          " moves it" + (movesAgain ? ", and moves it again" : ""));
 }
 
 void PromiseWorld::loadPreset (int instance)

@@ -27,10 +27,12 @@
     frames, bursts of changes while the hub stops reading, a link that goes silent until the
     instance gives its connection up while the hub keeps that connection's unit a while longer,
     picks that the hub answers only after a restore, another pick or another instance's claim,
-    switches between the A/B settings slots, copies of the active slot to the other, and pastes of
+    switches between the A/B settings slots, copies of the active slot to the other, pastes of
     settings copied from another instance, whole or spoiled (cut short, a value out of range,
-    another product's), which are refused whole. Every instance's active slot holds its parameters'
-    values. The same seed gives the same sequence of events (not the same timing: the threads run
+    another product's), which are refused whole, and controls moved on the hardware while the host
+    plays automation or while a person holds the same control in the editor. The first instance's
+    host takes the unit's moves as gestures on a thread of its own; the others' as values. Every instance's active slot
+   holds its parameters' values. The same seed gives the same sequence of events (not the same timing: the threads run
     as they will).
 
     Runs on the message thread.
@@ -82,6 +84,10 @@ private:
     void switchSlots (int instance);
     void copyToTheOtherSlot (int instance);
     void pasteSettings (int instance);
+    /** The unit the instance holds, or any. */
+    std::string unitOf (int instance);
+    void moveDuringAutomation (int instance);
+    void moveDuringAPersonsGesture (int instance);
 
     const unsigned seed;
     std::mt19937 random;
