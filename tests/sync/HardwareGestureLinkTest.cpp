@@ -4,6 +4,7 @@
 
 #include "kolvar-hub/HubSimulator.h"
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "support/HubAddressSetting.h"
 #include "support/Polling.h"
 #include "sync/HostUiThreadChannel.h"
 
@@ -31,6 +32,7 @@ protected:
         if (GetParam())
             gestures.useChannel (std::make_unique<HostUiThreadChannel> (gestures));
 
+        storeHubAddress ("127.0.0.1"); // where the hub listens, on a port of its own
         juce::MemoryBlock state;
         processor.getStateInformation (state); // starts the link
         ASSERT_TRUE (hub.waitForRegisteredClients (1, 3s));
