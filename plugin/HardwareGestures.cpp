@@ -78,7 +78,8 @@ void HardwareGestures::deliver (Clock::time_point now)
 
         if (personHolds[(size_t) index].load())
         {
-            // Handed over before the person took hold of the control.
+            // The person took hold of the control after these were handed over: the hardware's
+            // gesture ends, and a move still waiting is refused.
             end (*to, index);
 
             if (moved != noMove)
@@ -103,9 +104,10 @@ void HardwareGestures::deliver (Clock::time_point now)
             nextEnd = std::min (nextEnd, Clock::duration (pause - rested));
     }
 
-    const auto wholeMilliseconds = std::chrono::ceil<Milliseconds> (nextEnd);
-    to->requestDeliveryAfter (nextEnd == Clock::duration::max() ? Milliseconds (0)
-                                                                : std::max (wholeMilliseconds, Milliseconds (1)));
+    if (nextEnd == Clock::duration::max())
+        to->requestDeliveryAfter (Milliseconds (0));
+    else
+        to->requestDeliveryAfter (std::max (std::chrono::ceil<Milliseconds> (nextEnd), Milliseconds (1)));
 }
 
 void HardwareGestures::gestureChanged (int index, bool isStarting)
