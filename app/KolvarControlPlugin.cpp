@@ -17,7 +17,27 @@ juce::AudioProcessorEditor* KolvarControlPlugin::createEditor()
         size.height, opening.presetName, opening.presetModified);
 
     editorOpened (*editor, opening);
+
+#if JUCE_LINUX
+    if (wrapperType == wrapperType_VST3)
+        vst3HostLink.watchWindow (*editor);
+#endif
+
     return editor.release();
+}
+
+void KolvarControlPlugin::setIComponentHandler ([[maybe_unused]] Steinberg::FUnknown* handler)
+{
+#if JUCE_LINUX
+    vst3HostLink.setComponentHandler (handler);
+#endif
+}
+
+void KolvarControlPlugin::setIHostApplication ([[maybe_unused]] Steinberg::FUnknown* context)
+{
+#if JUCE_LINUX
+    vst3HostLink.setHostContext (context);
+#endif
 }
 
 //==============================================================================

@@ -283,7 +283,7 @@ void KolvarControlAudioProcessor::handleControlChanged (int controlId, uint16_t 
         const auto& range = parameter.getNormalisableRange();
         const auto legal = range.snapToLegalValue ((float) value);
         const auto unchanged = parameterSet.read (controlId) == (int) legal;
-        parameter.setValueNotifyingHost (range.convertTo0to1 (legal));
+        hardwareGestures.move (controlId, range.convertTo0to1 (legal));
 
         // The unit holds a value the parameter cannot take. A parameter that changed sends its
         // value back; one that did not asks for every value, each read when it is written, so
@@ -365,6 +365,9 @@ void KolvarControlAudioProcessor::parameterValueChanged (int parameterIndex, flo
 void KolvarControlAudioProcessor::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
 {
     changeWatch.gestureChanged (parameterIndex, gestureIsStarting);
+
+    if (parameterIndex >= 0 && parameterIndex < KolvarParameterTable::numParameters)
+        hardwareGestures.gestureChanged (parameterIndex, gestureIsStarting);
 }
 
 void KolvarControlAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)

@@ -6,6 +6,7 @@
 #include "plugin/EditorConnection.h"
 #include "plugin/HardwareClaim.h"
 #include "plugin/ParameterChangeWatch.h"
+#include "plugin/HardwareGestures.h"
 #include "plugin/ParameterSet.h"
 #include "plugin/PostedCallGuard.h"
 #include "plugin/PresetTracker.h"
@@ -128,6 +129,8 @@ public:
     const SettingsCompare& getSettingsCompare() const noexcept { return settingsCompare; }
     /** The parameters as one set of integer values. */
     const ParameterSet& getParameterSet() const noexcept { return parameterSet; }
+    /** How the unit's moves reach the host. */
+    HardwareGestures& getHardwareGestures() noexcept { return hardwareGestures; }
 
     //==============================================================================
     /** Called on the hub link's receive thread. */
@@ -151,6 +154,7 @@ public:
 
     /** Whichever thread changes a parameter, the audio thread included: lock-free. */
     void parameterValueChanged (int parameterIndex, float newValue) override;
+    /** Whichever thread a gesture begins or ends on: the editor's, a host's. */
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
 
     /** Whichever thread changes a parameter, the audio thread included: lock-free. */
@@ -190,6 +194,7 @@ private:
                                            postedCalls.post ([] (KolvarControlAudioProcessor& processor)
                                                              { processor.settingsCompare.valuesTaken(); });
                                        } };
+    HardwareGestures hardwareGestures { parameterSet };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KolvarControlAudioProcessor)
 };

@@ -1,6 +1,5 @@
 #include "HostedChecks.h"
 
-#include "HostingEnvironment.h"
 #include "plugin/KolvarParameterTable.h"
 
 #include <cstring>
@@ -34,20 +33,4 @@ bool isBitExact (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<floa
             return false;
 
     return true;
-}
-
-::testing::AssertionResult holdUnit (HostedInstance& instance, const std::string& unit)
-{
-    auto state = instance.savePluginState();
-
-    if (!state)
-        return ::testing::AssertionFailure() << "the state the host saved holds none of the plug-in";
-
-    state->unit = unit;
-    instance.restorePluginState (*state);
-
-    if (!HostingEnvironment::waitUntilHeld (unit))
-        return ::testing::AssertionFailure() << unit << " was never held";
-
-    return ::testing::AssertionSuccess();
 }

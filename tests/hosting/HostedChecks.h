@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostedInstance.h"
+#include "HostingEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -17,5 +18,21 @@ juce::AudioBuffer<float> makeSignal (int numSamples);
 bool isBitExact (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
 
 /** Hands the instance a state that names the unit, as a restored session does, and waits until
-    the hub says an instance holds it. */
-::testing::AssertionResult holdUnit (HostedInstance& instance, const std::string& unit);
+    the hub says an instance holds it. The instance is hosted by JUCE's host (HostedInstance) or by
+    one of the test's own (Vst3DirectHost). */
+template <typename Instance>
+::testing::AssertionResult holdUnit (Instance& instance, const std::string& unit)
+{
+    auto state = instance.savePluginState();
+
+    if (!state)
+        return ::testing::AssertionFailure() << "the state the host saved holds none of the plug-in";
+
+    state->unit = unit;
+    instance.restorePluginState (*state);
+
+    if (!HostingEnvironment::waitUntilHeld (unit))
+        return ::testing::AssertionFailure() << unit << " was never held";
+
+    return ::testing::AssertionSuccess();
+}

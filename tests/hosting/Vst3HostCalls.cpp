@@ -100,13 +100,19 @@ std::map<juce::uint32, double> Vst3HostCalls::flushParameters (juce::AudioPlugin
     if (processor == nullptr)
         return {};
 
+    auto values = flushParameters (*processor);
+    processor->release();
+    return values;
+}
+
+std::map<juce::uint32, double> Vst3HostCalls::flushParameters (Vst::IAudioProcessor& processor)
+{
     ParameterChanges changes;
     Vst::ProcessData data {};
     data.processMode = Vst::kRealtime;
     data.symbolicSampleSize = Vst::kSample32;
     data.outputParameterChanges = &changes;
-    processor->process (data);
-    processor->release();
+    processor.process (data);
 
     std::map<juce::uint32, double> values;
 

@@ -4,6 +4,14 @@
 
 #include <map>
 
+namespace Steinberg
+{
+namespace Vst
+{
+class IAudioProcessor;
+} // namespace Vst
+} // namespace Steinberg
+
 /** Calls a VST3 host makes on the plug-in itself, for what JUCE's host does not pass on. */
 namespace Vst3HostCalls
 {
@@ -15,6 +23,9 @@ namespace Vst3HostCalls
     the changes one call reports are not reported again. Returns the last value of every parameter
     reported changed, by VST3 parameter id. */
 std::map<juce::uint32, double> flushParameters (juce::AudioPluginInstance& instance);
+
+/** As above, for a host that holds the plug-in's processor itself. */
+std::map<juce::uint32, double> flushParameters (Steinberg::Vst::IAudioProcessor& processor);
 
 /** The names of the programs in every program list the plug-in offers, as hosts list them.
     Message thread. */

@@ -8,15 +8,6 @@
 
 namespace
 {
-juce::File findModuleBinary (const juce::File& bundle)
-{
-    utsname machine {};
-    uname (&machine);
-    return bundle.getChildFile ("Contents")
-        .getChildFile (juce::String (machine.machine) + "-linux")
-        .getChildFile (bundle.getFileNameWithoutExtension() + ".so");
-}
-
 juce::String toHex (const Steinberg::TUID id)
 {
     return juce::String::toHexString (id, (int) sizeof (Steinberg::TUID), 0).toUpperCase();
@@ -42,9 +33,18 @@ Vst3ModuleInfo readFactory (Steinberg::IPluginFactory& factory)
 }
 } // namespace
 
+juce::File Vst3ModuleInfo::findBinary (const juce::File& bundle)
+{
+    utsname machine {};
+    uname (&machine);
+    return bundle.getChildFile ("Contents")
+        .getChildFile (juce::String (machine.machine) + "-linux")
+        .getChildFile (bundle.getFileNameWithoutExtension() + ".so");
+}
+
 Vst3ModuleInfo Vst3ModuleInfo::read (const juce::File& bundle)
 {
-    auto* library = dlopen (findModuleBinary (bundle).getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    auto* library = dlopen (findBinary (bundle).getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
 
     if (library == nullptr)
         return {};

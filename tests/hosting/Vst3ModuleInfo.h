@@ -20,4 +20,7 @@ struct Vst3ModuleInfo
     /** Opens the module of a bundle as a host does (entry, factory, exit) and reads its factory;
         empty when the module or its factory cannot be had. */
     static Vst3ModuleInfo read (const juce::File& bundle);
+
+    /** The module's shared object in a bundle, for this machine, where hosts look for it. */
+    static juce::File findBinary (const juce::File& bundle);
 };

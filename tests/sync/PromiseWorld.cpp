@@ -10,6 +10,7 @@
 #include "support/HubAddressSetting.h"
 #include "support/MessagePump.h"
 #include "support/SilentLink.h"
+#include "sync/HostUiThreadChannel.h"
 
 #include <algorithm>
 #include <thread>
@@ -48,6 +49,10 @@ PromiseWorld::PromiseWorld (unsigned seedToUse)
     }
 
     editor.reset (instance (0).createEditor());
+
+    // The first instance's host takes the unit's moves as gestures on a thread of its own.
+    auto& gestures = instance (0).getHardwareGestures();
+    gestures.useChannel (std::make_unique<HostUiThreadChannel> (gestures));
 }
 
 PromiseWorld::~PromiseWorld()
@@ -92,7 +97,7 @@ void PromiseWorld::runRandomEvent()
 {
     const auto index = parts.randomInstance();
 
-    switch (parts.random() % 26)
+    switch (parts.random() % 28)
     {
         case 0:
             changeParameters (index, 1 + int (parts.random() % 5));
@@ -101,7 +106,7 @@ void PromiseWorld::runRandomEvent()
             changeFromTwoThreads (index);
             break;
         case 2:
-            moveOnTheHardware();
+            hardware.moveOnTheHardware();
             break;
         case 3:
             loadPreset (index);
@@ -164,6 +169,12 @@ void PromiseWorld::runRandomEvent()
         case 23:
             restartHub();
             break;
+        case 24:
+            hardware.moveDuringAutomation (index);
+            break;
+        case 25:
+            hardware.moveDuringAPersonsGesture (index);
+            break;
         default:
             changeParameters (index, 1);
             break;
@@ -209,19 +220,6 @@ void PromiseWorld::changeFromTwoThreads (int index)
 
     changeParameters (index, 50);
     audio.join();
-}
-
-void PromiseWorld::moveOnTheHardware()
-{
-    const auto unit = parts.randomUnit();
-    const auto control = int (parts.random() % HubProtocol::numControls);
-    const auto value = uint16_t (parts.random() % 300); // past the end of some ranges: the instance corrects it
-    parts.hub->moveControl (unit, control, value);
-
-    for (int i = 0; i < numInstances; ++i) // the holder's slots, as a host's change would
-        parts.slots.changedByTheHost (i);
-
-    parts.note ("hardware " + unit + " moves " + std::to_string (control) + " to " + std::to_string (value));
 }
 
 void PromiseWorld::loadPreset (int index)

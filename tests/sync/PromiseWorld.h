@@ -3,6 +3,7 @@
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "support/ReservedPort.h"
 #include "sync/CompareEvents.h"
+#include "sync/HardwareEvents.h"
 #include "sync/OutageEvents.h"
 #include "sync/SentValueLog.h"
 #include "sync/WorldParts.h"
@@ -20,14 +21,15 @@
     editor open all along shows what an editor opened now shows.
 
     The events: host changes from the message thread and from another thread at the same time,
-    controls moved on the hardware, presets loaded and saved, states restored (the instance's
+    controls moved on the hardware (HardwareEvents), presets loaded and saved, states restored (the instance's
     own, another instance's naming the unit it holds, one naming no unit), units picked,
     unplugged (also while a selector is open) and plugged in again, the hub restarted, its
     writes cut at random points with garbage between frames, bursts of changes while the hub
     stops reading, picks that the hub answers only after a restore, another pick or another
     instance's claim, the compare strip and the host's undo (CompareEvents), and outages of one
     instance's network (OutageEvents); host changes come as hosts write values (HostWriting). The same seed gives the
-   same sequence of events (not the same timing: the threads run as they will).
+   same sequence of events (not the same timing: the threads run as they will). The first instance's host takes the
+   unit's moves as gestures on a thread of its own (HostUiThreadChannel); the others' as values.
 
     Runs on the message thread.
 */
@@ -59,7 +61,6 @@ private:
 
     void changeParameters (int instance, int count);
     void changeFromTwoThreads (int instance);
-    void moveOnTheHardware();
     void loadPreset (int instance);
     void savePreset (int instance);
     void restoreOwnState (int instance);
@@ -77,6 +78,7 @@ private:
     WorldParts parts;
     OutageEvents outages { parts };
     CompareEvents compare { parts };
+    HardwareEvents hardware { parts };
     // The hub's port is held on 127.0.0.1 for the whole run, so that no other hub takes it while
     // this one restarts; the hub listens on a loopback address of its own.
     const ReservedPort reservedPort;
