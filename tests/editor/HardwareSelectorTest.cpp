@@ -74,7 +74,7 @@ TEST (HardwareSelector, ShowsEachViewWhateverCameBefore)
         { "the selected unit removed: renumbered by name",
           { Units { { "K2", 1 }, { "K1", 1 } }, "K2", Status::unitHeld },
           { Units { { "K1", 1 } }, "", Status::hardwareRemoved },
-          { { "K1", 1 } }, "", "Hardware has been removed. Select a different Hardware.", true },
+          { { "K1", 1 } }, "", "Hardware has been removed. Select another unit.", true },
         { "another unit removed: renumbered by name, the selection stays",
           { Units { { "A", 1 }, { "C", 1 }, { "B", 1 } }, "B", Status::unitHeld },
           { Units { { "A", 1 }, { "B", 1 } }, "B", Status::unitHeld },
