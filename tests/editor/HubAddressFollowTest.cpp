@@ -20,17 +20,6 @@ namespace
 constexpr const char* firstHubAddress = "127.62.0.1";
 constexpr const char* secondHubAddress = "127.62.0.2";
 
-/** Writes the hub address into the settings file as another process would: with a copy of the
-    settings of its own, behind this process's back. */
-void saveAsAnotherProcess (const juce::String& address)
-{
-    juce::ApplicationProperties other;
-    other.setStorageParameters (getAppSettingsOptions());
-    other.getUserSettings()->setValue (AppSettingsKeys::hubLocation, "Remote");
-    other.getUserSettings()->setValue (AppSettingsKeys::masterIpAddress, address);
-    ASSERT_TRUE (other.saveIfNeeded());
-}
-
 /** Names of the instances that registered with a hub, in order. */
 class Registrations
 {
@@ -157,7 +146,7 @@ TEST_F (HubAddressFollowTest, AnAddressSavedInOneInstanceMovesEveryInstanceOfThe
 TEST_F (HubAddressFollowTest, AnAddressAnotherProcessSavedIsFollowedAtTheNextConnectionAttempt)
 {
     auto& instance = addInstance();
-    saveAsAnotherProcess (secondHubAddress);
+    storeHubAddressAsAnotherProcess (secondHubAddress);
 
     // The link to the first hub ends, as when that hub restarts: the next attempt goes to the second.
     firstHub->dropAllConnections();
@@ -170,7 +159,7 @@ TEST_F (HubAddressFollowTest, AnAddressAnotherProcessSavedIsFollowedAtTheNextCon
 TEST_F (HubAddressFollowTest, SaveInADialogAppliesTheAddressItShows)
 {
     auto& instance = addInstance();
-    saveAsAnotherProcess (secondHubAddress);
+    storeHubAddressAsAnotherProcess (secondHubAddress);
 
     // The link to the first hub is up: nothing has asked for the address since it changed.
     auto& dialog = openSettings (instance);
