@@ -164,6 +164,7 @@ private:
     void startStandaloneSession();
     bool lookUpPreset (const juce::String& name, std::map<juce::String, int>& values) const;
     void startHubLinkIfNeeded();
+    /** Message thread: forgets the unit of the hub left and restarts a started link. */
     void moveToHubAddress (const juce::String& address);
     void restartHubLink (const juce::String& address);
     void setHubAddressInUse (const juce::String& address);
@@ -195,7 +196,7 @@ private:
                                       } };
     EditorConnection editorConnection { presetTracker, settingsCompare };
     HardwareClaim hardwareClaim { hubConnection, editorConnection };
-    juce::CriticalSection hubLinkLock; // starting, stopping and restarting hubConnection, and its address
+    juce::CriticalSection hubLinkLock; // starting, stopping and restarting hubConnection
     juce::AudioProcessorValueTreeState parameters;
     ParameterSet parameterSet { parameters, hubConnection };
 
