@@ -1,5 +1,6 @@
 #include "editor/PvnSettingsDialog.h"
 
+#include "editor/SettingsPageLayout.h"
 #include "hub/HubAddress.h"
 #include "settings/AppSettings.h"
 #include "settings/EditorSize.h"
@@ -17,15 +18,6 @@ constexpr int remoteIndex = 1;
 
 /** The text height at the base size; the labels, the field and the notice scale it. */
 constexpr float baseTextHeight = 14.0f;
-
-/** Where each control sits at the base size (1324 x 194), before scaling. */
-const juce::Rectangle<float> hubLocationArea { 66, 49, 238, 29 };
-const juce::Rectangle<float> ipAddressArea { 66, 108, 238, 29 };
-const juce::Rectangle<float> uiSizeArea { 331, 49, 238, 29 };
-const juce::Rectangle<float> noticeArea { 331, 92, 821, 96 };
-const juce::Rectangle<float> saveArea { 1165, 147, 66, 35 };
-const juce::Rectangle<float> closeArea { 1245, 147, 66, 35 };
-const juce::Rectangle<float> versionArea { 1224, 4, 90, 20 };
 
 /** The port an address text names; 0 when it names none or is no address. */
 int getPort (const juce::String& address)
@@ -125,25 +117,24 @@ juce::Rectangle<int> PvnSettingsDialog::getAreaOnDisplay() const
 
 void PvnSettingsDialog::resized()
 {
-    // The page as designed for the base size, scaled with the window, or less where the display
-    // shows only part of the window, and centred on the part shown.
-    const auto area = getAreaOnDisplay().toFloat();
-    const auto baseWidth = (float) EditorSize::baseWidth;
-    const auto baseHeight = (float) EditorSize::baseHeight;
-    const auto scale =
-        juce::jmin ((float) getWidth() / baseWidth, area.getWidth() / baseWidth, area.getHeight() / baseHeight);
-    const auto content = juce::Rectangle<float> (baseWidth * scale, baseHeight * scale).withCentre (area.getCentre());
+    const auto page = getLocalBounds();
+    const auto area = getAreaOnDisplay();
 
     // First the text, then the places: attached labels take their height from their font.
-    setTextHeight (baseTextHeight * scale);
-    place (hubLocationBox, hubLocationArea, content, scale);
-    place (ipAddressField, ipAddressArea, content, scale);
-    place (localPortLabel, ipAddressArea, content, scale);
-    place (uiSizeBox, uiSizeArea, content, scale);
-    place (noticeLabel, noticeArea, content, scale);
-    place (saveButton, saveArea, content, scale);
-    place (closeButton, closeArea, content, scale);
-    place (versionLabel, versionArea, content, scale);
+    setTextHeight (baseTextHeight * SettingsPageLayout::getScale (page, area));
+
+    using Place = SettingsPageLayout::Place;
+
+    for (const auto& [child, place] :
+         std::initializer_list<std::pair<juce::Component*, Place>> { { &hubLocationBox, Place::hubLocationBox },
+                                                                     { &ipAddressField, Place::ipAddressField },
+                                                                     { &localPortLabel, Place::localPort },
+                                                                     { &uiSizeBox, Place::uiSizeBox },
+                                                                     { &noticeLabel, Place::notice },
+                                                                     { &saveButton, Place::saveButton },
+                                                                     { &closeButton, Place::closeButton },
+                                                                     { &versionLabel, Place::version } })
+        child->setBounds (SettingsPageLayout::getPlace (place, page, area));
 }
 
 void PvnSettingsDialog::setTextHeight (float height)
@@ -156,12 +147,6 @@ void PvnSettingsDialog::setTextHeight (float height)
 
     ipAddressField.setFont (font);
     ipAddressField.applyFontToAllText (font);
-}
-
-void PvnSettingsDialog::place (juce::Component& child, juce::Rectangle<float> areaAtBaseSize,
-                               juce::Rectangle<float> content, float scale)
-{
-    child.setBounds ((areaAtBaseSize * scale + content.getPosition()).getSmallestIntegerContainer());
 }
 
 void PvnSettingsDialog::visibilityChanged()

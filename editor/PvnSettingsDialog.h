@@ -40,7 +40,8 @@ public:
     static juce::String describeLocalHubPort (int port);
 
     /** The part of the dialog that its display shows, in the dialog's coordinates: all of it
-        unless its window is larger than the display or partly off it. */
+        unless its window is larger than the display or partly off it. The page is laid out on
+        that part (SettingsPageLayout). */
     juce::Rectangle<int> getAreaOnDisplay() const;
 
     void visibilityChanged() override;
@@ -58,8 +59,6 @@ private:
     void showLocation();
     void checkAddress();
     void setTextHeight (float height);
-    void place (juce::Component& child, juce::Rectangle<float> areaAtBaseSize, juce::Rectangle<float> content,
-                float scale);
     void save();
     juce::String getAddressToSave() const;
     void writeHubLocation (juce::PropertiesFile& settings, const juce::String& address, Changes& changes);
