@@ -124,16 +124,18 @@ void PvnSettingsDialog::resized()
     setTextHeight (baseTextHeight * SettingsPageLayout::getScale (page, area));
 
     using Place = SettingsPageLayout::Place;
+    const std::pair<juce::Component*, Place> places[] {
+        { &hubLocationBox, Place::hubLocationBox },
+        { &ipAddressField, Place::ipAddressField },
+        { &localPortLabel, Place::localPort },
+        { &uiSizeBox, Place::uiSizeBox },
+        { &noticeLabel, Place::notice },
+        { &saveButton, Place::saveButton },
+        { &closeButton, Place::closeButton },
+        { &versionLabel, Place::version },
+    };
 
-    for (const auto& [child, place] :
-         std::initializer_list<std::pair<juce::Component*, Place>> { { &hubLocationBox, Place::hubLocationBox },
-                                                                     { &ipAddressField, Place::ipAddressField },
-                                                                     { &localPortLabel, Place::localPort },
-                                                                     { &uiSizeBox, Place::uiSizeBox },
-                                                                     { &noticeLabel, Place::notice },
-                                                                     { &saveButton, Place::saveButton },
-                                                                     { &closeButton, Place::closeButton },
-                                                                     { &versionLabel, Place::version } })
+    for (const auto& [child, place] : places)
         child->setBounds (SettingsPageLayout::getPlace (place, page, area));
 }
 
