@@ -166,15 +166,29 @@ juce::Font PvnLookAndFeel::getComboBoxFont (juce::ComboBox& box)
     return juce::Font (juce::jmin ((float) box.getHeight() * 0.85f, scaledFontHeight (12.0f)));
 }
 
+void PvnLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    // The box's whole height, and its width up to the arrow (drawComboBox): a box as low as the
+    // panel's own still shows its text at the editor's text size.
+    const auto arrowWidth = juce::roundToInt ((float) box.getHeight() * 0.8f);
+    label.setBounds (1, 0, juce::jmax (0, box.getWidth() - arrowWidth - 1), box.getHeight());
+    label.setFont (getComboBoxFont (box));
+}
+
 void PvnLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     g.fillAll (label.findColour (juce::Label::backgroundColourId));
 
     const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
     const auto text = label.getText();
-    const auto font = getLabelFont (label)
-                          .withStyle (text.containsChar ('*') ? juce::Font::italic : juce::Font::plain)
-                          .withHeight (juce::jmin ((float) label.getHeight() * 0.85f, scaledFontHeight (14.0f)));
+
+    // Never below the editor's text size where the label is high enough for it.
+    const auto height = (float) label.getHeight();
+    const auto font =
+        getLabelFont (label)
+            .withStyle (text.containsChar ('*') ? juce::Font::italic : juce::Font::plain)
+            .withHeight (juce::jmin (scaledFontHeight (14.0f),
+                                     juce::jmax (height * 0.85f, juce::jmin (height, scaledFontHeight (12.0f)))));
 
     g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
     g.setFont (font);

@@ -1,9 +1,12 @@
 #include "editor/KolvarControlAudioProcessorEditor.h"
 
+#include "controls/MessageBoxLook.h"
 #include "controls/PanelArtwork.h"
 #include "editor/EditorIcons.h"
 #include "editor/KnobDisplays.h"
 #include "editor/PanelLayout.h"
+#include "hub/HubAddress.h"
+#include "hub/HubProtocol.h"
 #include "plugin/KolvarControlAudioProcessor.h"
 #include "settings/AppSettings.h"
 #include "settings/EditorSize.h"
@@ -74,6 +77,7 @@ KolvarControlAudioProcessorEditor::KolvarControlAudioProcessorEditor (
     juce::AudioProcessorValueTreeState& parameterTree, const HardwareView& hardware, juce::Value& hubAddress, int width,
     int height, const std::string& presetName, bool presetModified)
     : juce::AudioProcessorEditor (owner),
+      instance (owner),
       changeListener (listener),
       parameters (parameterTree),
       artworkSet (PanelArtwork::chooseSet ((float) width * PanelArtwork::getPhysicalScale (this))),
@@ -96,6 +100,7 @@ KolvarControlAudioProcessorEditor::KolvarControlAudioProcessorEditor (
       knobAttachments (makeAttachments<juce::AudioProcessorValueTreeState::SliderAttachment> (parameterTree, knobs)),
       buttonAttachments (makeAttachments<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameterTree, buttons))
 {
+    MessageBoxLook::useForMessageBoxes();
     loadPictures();
     setUpPictures();
     setUpChildren();
@@ -281,13 +286,11 @@ void KolvarControlAudioProcessorEditor::showSettings()
 
 void KolvarControlAudioProcessorEditor::applySettingsChanges (const PvnSettingsDialog::Changes& changes)
 {
-    for (const auto& [key, value] : changes)
-    {
-        if (key == AppSettingsKeys::windowResolution)
-            setSize (getEditorSize().width, getEditorSize().height);
-        else if (key == AppSettingsKeys::masterIpAddress)
-            hubAddressValue = settingsDialog.getIpAddressText();
-    }
+    if (changes.count (AppSettingsKeys::windowResolution) != 0)
+        setSize (getEditorSize().width, getEditorSize().height);
+
+    // Whether or not the file changed: the instance goes where the dialog showed.
+    hubAddressValue = settingsDialog.getIpAddressText();
 }
 
 //==============================================================================
@@ -314,7 +317,8 @@ void KolvarControlAudioProcessorEditor::showActiveSlot (SettingsSlot slot) { com
 void KolvarControlAudioProcessorEditor::setGainMeterLevel (uint16_t level) { gainMeter.setLevel (level); }
 
 //==============================================================================
-juce::String KolvarControlAudioProcessorEditor::getStatusText (const HardwareView& view)
+juce::String KolvarControlAudioProcessorEditor::getStatusText (const HardwareView& view,
+                                                               const juce::String& hubLocation)
 {
     using Status = HardwareView::Status;
     const auto unit = juce::String::fromUTF8 (view.target.data(), (int) view.target.size());
@@ -322,7 +326,13 @@ juce::String KolvarControlAudioProcessorEditor::getStatusText (const HardwareVie
     switch (view.status)
     {
         case Status::waitingForHub:
-            return waitingForHubText;
+            // Where it waits matters only when it is not the hub on this computer, on its own port.
+            if (hubLocation.isEmpty() ||
+                hubLocation == juce::String (HubAddress::describe (AppSettingsKeys::defaultMasterIpAddress,
+                                                                   HubProtocol::defaultPort)))
+                return waitingForHubText;
+
+            return waitingForHubText + " at " + hubLocation;
         case Status::waitingForHardware:
             return waitingForHardwareText;
         case Status::hardwareDisconnected:
@@ -332,7 +342,7 @@ juce::String KolvarControlAudioProcessorEditor::getStatusText (const HardwareVie
         case Status::hardwareUnreachable:
             return "Connection to hardware could not be established.";
         case Status::hardwareRemoved:
-            return "Hardware has been removed. Select a different Hardware.";
+            return "Hardware has been removed. Select another unit.";
         case Status::hardwareInUse:
             return unit + " is in use by another instance. Waiting for it to become available.";
         case Status::unitHeldByLostConnection:
@@ -358,7 +368,7 @@ void KolvarControlAudioProcessorEditor::applyHardwareView (const HardwareView& v
 
 void KolvarControlAudioProcessorEditor::showStatus (const HardwareView& view)
 {
-    const auto text = getStatusText (view);
+    const auto text = getStatusText (view, instance.getHubLocation());
 
     if (text.isEmpty())
         loadingOverlay.hideOverlay();

@@ -78,8 +78,9 @@ public:
     /** Called from any thread while the processor holds its editor lock. */
     void setGainMeterLevel (uint16_t level) override;
 
-    /** The overlay's text for a status; empty when the overlay is hidden. */
-    static juce::String getStatusText (const HardwareView& view);
+    /** The overlay's text for a view of an instance that looks for its hub at this location
+        ("address:port"); empty when the overlay is hidden. */
+    static juce::String getStatusText (const HardwareView& view, const juce::String& hubLocation);
 
     /** Applies the settings a Save reported: a new window size or hub address. */
     void applySettingsChanges (const PvnSettingsDialog::Changes& changes);
@@ -102,6 +103,7 @@ private:
     template <typename Handler>
     void post (Handler&& handler);
 
+    const KolvarControlAudioProcessor& instance;
     EditorChangeListener& changeListener;
     juce::AudioProcessorValueTreeState& parameters;
     PvnLookAndFeel lookAndFeel;

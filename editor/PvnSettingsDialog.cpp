@@ -1,23 +1,35 @@
 #include "editor/PvnSettingsDialog.h"
 
+#include "editor/SettingsPageLayout.h"
 #include "hub/HubAddress.h"
 #include "settings/AppSettings.h"
 #include "settings/EditorSize.h"
+#include "settings/SharedHubAddress.h"
 
 namespace
 {
 const juce::Colour veil { 0xe6000000 };
 const juce::Colour errorRed { 0xffff0000 };
+const juce::Colour plainText { 0xffd9d9d9 };
 
 constexpr const char* localHub = "Local";
 constexpr const char* remoteHub = "Remote";
 constexpr int remoteIndex = 1;
+
+/** The text height at the base size; the labels, the field and the notice scale it. */
+constexpr float baseTextHeight = 14.0f;
+
+/** The port an address text names; 0 when it names none or is no address. */
+int getPort (const juce::String& address)
+{
+    const auto parts = HubAddress::split (address.toStdString());
+    return parts ? parts->port : 0;
+}
 } // namespace
 
-juce::String PvnSettingsDialog::describeStoredHubPort (const juce::String& stored, int port)
+juce::String PvnSettingsDialog::describeLocalHubPort (int port)
 {
-    return "The stored hub address \"" + stored + "\" names port " + juce::String (port) +
-           ", which this page cannot show: it is kept until you save another hub location or address.";
+    return "On this computer, port " + juce::String (port);
 }
 
 PvnSettingsDialog::PvnSettingsDialog (juce::LookAndFeel* lookAndFeelToUse)
@@ -37,6 +49,7 @@ PvnSettingsDialog::PvnSettingsDialog (juce::LookAndFeel* lookAndFeelToUse)
     setUpLabel (ipErrorLabel, "Please specify a correct IP address", nullptr);
     setUpLabel (uiSizeLabel, "UI Size", lookAndFeelToUse);
     setUpLabel (versionLabel, JucePlugin_VersionString, lookAndFeelToUse);
+    setUpLabel (localPortLabel, {}, nullptr);
     setUpLabel (noticeLabel, {}, nullptr);
     hubLocationLabel.attachToComponent (&hubLocationBox, false);
     ipAddressLabel.attachToComponent (&ipAddressField, false);
@@ -44,13 +57,21 @@ PvnSettingsDialog::PvnSettingsDialog (juce::LookAndFeel* lookAndFeelToUse)
     uiSizeLabel.attachToComponent (&uiSizeBox, false);
     ipErrorLabel.setColour (juce::Label::textColourId, errorRed);
     noticeLabel.setColour (juce::Label::textColourId, errorRed);
-    noticeLabel.setJustificationType (juce::Justification::centredRight);
+    localPortLabel.setColour (juce::Label::textColourId, plainText);
+    versionLabel.setJustificationType (juce::Justification::centredRight);
+    localPortLabel.setJustificationType (juce::Justification::centredLeft);
+    noticeLabel.setJustificationType (juce::Justification::topLeft);
+
+    // Nothing is squeezed: the page leaves room for the whole text.
+    for (auto* label : { &localPortLabel, &noticeLabel })
+        label->setMinimumHorizontalScale (1.0f);
 
     hubLocationBox.addListener (this);
     uiSizeBox.addListener (this);
     saveButton.addListener (this);
     closeButton.addListener (this);
     ipAddressField.addListener (this);
+    setWantsKeyboardFocus (true);
 
     for (auto* child : std::initializer_list<juce::Component*> {
              &hubLocationBox, &hubLocationLabel, &saveButton, &closeButton, &uiSizeLabel, &uiSizeBox, &versionLabel })
@@ -59,6 +80,7 @@ PvnSettingsDialog::PvnSettingsDialog (juce::LookAndFeel* lookAndFeelToUse)
     addChildComponent (ipAddressLabel);
     addChildComponent (ipAddressField);
     addChildComponent (ipErrorLabel);
+    addChildComponent (localPortLabel);
     addChildComponent (noticeLabel);
 }
 
@@ -80,47 +102,97 @@ void PvnSettingsDialog::setUpLabel (juce::Label& label, const juce::String& text
 
 void PvnSettingsDialog::paint (juce::Graphics& g) { g.fillAll (veil); }
 
-void PvnSettingsDialog::resized()
+juce::Rectangle<int> PvnSettingsDialog::getAreaOnDisplay() const
 {
-    hubLocationBox.setBoundsRelative (0.05f, 0.255f, 0.18f, 0.15f);
-    ipAddressField.setBoundsRelative (0.05f, 0.555f, 0.18f, 0.15f);
-    uiSizeBox.setBoundsRelative (0.25f, 0.255f, 0.18f, 0.15f);
-    closeButton.setBoundsRelative (0.94f, 0.76f, 0.05f, 0.18f);
-    saveButton.setBoundsRelative (0.88f, 0.76f, 0.05f, 0.18f);
-    versionLabel.setBoundsRelative (0.97f, 0.01f, 0.18f, 0.15f);
-    noticeLabel.setBoundsRelative (0.25f, 0.76f, 0.62f, 0.18f);
-    updateFieldFont();
+    const auto onScreen = getScreenBounds();
+    const auto* display =
+        getPeer() != nullptr ? juce::Desktop::getInstance().getDisplays().getDisplayForRect (onScreen) : nullptr;
+
+    if (display == nullptr)
+        return getLocalBounds();
+
+    const auto shown = getLocalArea (nullptr, display->userArea.getIntersection (onScreen));
+    return shown.isEmpty() ? getLocalBounds() : shown;
 }
 
-void PvnSettingsDialog::updateFieldFont()
+void PvnSettingsDialog::resized()
 {
-    // Sized from the window size record, like the rest of the editor's text.
-    const auto height = (float) getEditorSize().width * 14.0f / (float) EditorSize::baseWidth;
-    ipAddressField.applyFontToAllText (ipAddressField.getFont().withHeight (height));
+    const auto page = getLocalBounds();
+    const auto area = getAreaOnDisplay();
+
+    // First the text, then the places: attached labels take their height from their font.
+    setTextHeight (baseTextHeight * SettingsPageLayout::getScale (page, area));
+
+    using Place = SettingsPageLayout::Place;
+    const std::pair<juce::Component*, Place> places[] {
+        { &hubLocationBox, Place::hubLocationBox },
+        { &ipAddressField, Place::ipAddressField },
+        { &localPortLabel, Place::localPort },
+        { &uiSizeBox, Place::uiSizeBox },
+        { &noticeLabel, Place::notice },
+        { &saveButton, Place::saveButton },
+        { &closeButton, Place::closeButton },
+        { &versionLabel, Place::version },
+    };
+
+    for (const auto& [child, place] : places)
+        child->setBounds (SettingsPageLayout::getPlace (place, page, area));
+}
+
+void PvnSettingsDialog::setTextHeight (float height)
+{
+    const juce::Font font (height);
+
+    for (auto* label : { &hubLocationLabel, &ipAddressLabel, &ipErrorLabel, &uiSizeLabel, &versionLabel,
+                         &localPortLabel, &noticeLabel })
+        label->setFont (font);
+
+    ipAddressField.setFont (font);
+    ipAddressField.applyFontToAllText (font);
 }
 
 void PvnSettingsDialog::visibilityChanged()
 {
-    if (isVisible())
-        reloadSettings();
+    if (!isVisible())
+        return;
+
+    reloadSettings();
+    resized(); // the window may have moved since
+    grabKeyboardFocus();
+}
+
+bool PvnSettingsDialog::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::escapeKey)
+        return false;
+
+    close();
+    return true;
+}
+
+void PvnSettingsDialog::textEditorEscapeKeyPressed (juce::TextEditor&) { close(); }
+
+void PvnSettingsDialog::close()
+{
+    if (onClose != nullptr)
+        onClose (false, {});
 }
 
 void PvnSettingsDialog::reloadSettings()
 {
-    // Another instance may have saved since: read the file again.
+    // Another instance may have saved since: read the file again. An address another process saved
+    // is then the address of every instance of this one.
     reloadAppSettings();
+    SharedHubAddress::getInstance().read();
     noticeLabel.setVisible (false);
     auto* settings = getAppSettings().getUserSettings();
 
     storedHubLocation = settings->getValue (AppSettingsKeys::hubLocation, AppSettingsKeys::defaultHubLocation);
-    hubLocationBox.setSelectedItemIndex (storedHubLocation == remoteHub ? remoteIndex : 0, juce::sendNotificationAsync);
+    hubLocationBox.setSelectedItemIndex (storedHubLocation == remoteHub ? remoteIndex : 0, juce::dontSendNotification);
 
-    // The field shows the address the link uses, which is the default when the stored one is not
-    // an address; a Save then writes that address over the stored one. A port stored with the
-    // address has no place in the field: it is kept until another address is saved.
-    const auto used = readHubAddress();
-    const auto parts = HubAddress::split (used.toStdString());
-    ipAddressField.setText (parts ? juce::String (parts->address) : used, true);
+    // The field shows the address the link uses, port and all, which is the default when the
+    // stored one is not an address; a Save then writes that address over the stored one.
+    ipAddressField.setText (readHubAddress(), true);
     storedIpAddress = ipAddressField.getText();
 
     if (const auto unusable = getUnusableHubAddress(); unusable.isNotEmpty())
@@ -128,11 +200,9 @@ void PvnSettingsDialog::reloadSettings()
         storedIpAddress = unusable;
         showNotice (describeUnusableHubAddress (unusable));
     }
-    else if (parts && parts->port != 0)
-    {
-        showNotice (describeStoredHubPort (used, parts->port));
-    }
 
+    showLocation();
+    checkAddress();
     storedResolution = settings->getValue (AppSettingsKeys::windowResolution, AppSettingsKeys::defaultWindowResolution);
 
     for (int index = 0; index < uiSizeBox.getNumItems(); ++index)
@@ -147,46 +217,67 @@ void PvnSettingsDialog::reloadSettings()
 
 void PvnSettingsDialog::comboBoxChanged (juce::ComboBox* box)
 {
-    if (box != &hubLocationBox)
-        return;
+    if (box == &hubLocationBox)
+        showLocation();
+}
 
+void PvnSettingsDialog::showLocation()
+{
     const auto index = hubLocationBox.getSelectedItemIndex();
+    const auto port = getPort (ipAddressField.getText());
 
-    if (index == 0)
-    {
-        ipAddressField.setVisible (false);
-    }
-    else if (index == remoteIndex)
-    {
-        ipAddressField.setVisible (true);
+    // "Local" shows no address, but a port named with it.
+    ipAddressField.setVisible (index == remoteIndex);
+    localPortLabel.setText (describeLocalHubPort (port), juce::dontSendNotification);
+    localPortLabel.setVisible (index == 0 && port != 0);
+
+    if (index == remoteIndex)
         ipErrorLabel.setVisible (false);
-    }
 }
 
 void PvnSettingsDialog::textEditorTextChanged (juce::TextEditor& editor)
 {
-    if (&editor != &ipAddressField || !ipAddressField.isVisible())
-        return;
+    if (&editor == &ipAddressField && ipAddressField.isVisible())
+        checkAddress();
+}
 
-    const auto valid = isIpv4Address (ipAddressField.getText());
-    ipAddressLabel.setVisible (valid);
-    ipErrorLabel.setVisible (!valid);
+void PvnSettingsDialog::checkAddress()
+{
+    const auto valid = isHubAddress (ipAddressField.getText());
     saveButton.setEnabled (valid);
+
+    // The labels follow the field when it is shown or hidden: only a shown field has either.
+    if (ipAddressField.isVisible())
+    {
+        ipAddressLabel.setVisible (valid);
+        ipErrorLabel.setVisible (!valid);
+    }
 }
 
 void PvnSettingsDialog::buttonClicked (juce::Button* button)
 {
     if (button == &saveButton)
         save();
-    else if (onClose != nullptr)
-        onClose (false, {});
+    else
+        close();
+}
+
+juce::String PvnSettingsDialog::getAddressToSave() const
+{
+    if (hubLocationBox.getText() == remoteHub)
+        return ipAddressField.getText();
+
+    // The hub on this computer, on the port shown with it.
+    const auto port = getPort (ipAddressField.getText());
+    return juce::String (AppSettingsKeys::defaultMasterIpAddress) + (port != 0 ? ":" + juce::String (port) : "");
 }
 
 void PvnSettingsDialog::save()
 {
     Changes changes;
     auto* settings = getAppSettings().getUserSettings();
-    writeHubLocation (*settings, changes);
+    const auto address = getAddressToSave();
+    writeHubLocation (*settings, address, changes);
     writeWindowResolution (*settings, changes);
 
     if (!saveAppSettings())
@@ -197,7 +288,10 @@ void PvnSettingsDialog::save()
         return;
     }
 
+    // What the page shows is now where every instance looks for the hub, saved or not.
+    ipAddressField.setText (address, true);
     noticeLabel.setVisible (false);
+    SharedHubAddress::getInstance().saved (address);
 
     // The size as the box shows it now, as the text just written: the box tells its listeners later.
     if (changes.count (AppSettingsKeys::windowResolution) != 0)
@@ -223,20 +317,15 @@ void PvnSettingsDialog::showNotice (const juce::String& text)
     noticeLabel.setVisible (true);
 }
 
-void PvnSettingsDialog::writeHubLocation (juce::PropertiesFile& settings, Changes& changes)
+void PvnSettingsDialog::writeHubLocation (juce::PropertiesFile& settings, const juce::String& address, Changes& changes)
 {
     const auto location = hubLocationBox.getText();
 
-    if (location == storedHubLocation && ipAddressField.getText() == storedIpAddress)
+    if (location == storedHubLocation && address == storedIpAddress)
         return;
 
     settings.setValue (AppSettingsKeys::hubLocation, location);
     changes[AppSettingsKeys::hubLocation] = location;
-
-    if (location != remoteHub)
-        ipAddressField.setText (AppSettingsKeys::defaultMasterIpAddress, true);
-
-    const auto address = ipAddressField.getText();
     settings.setValue (AppSettingsKeys::masterIpAddress, address);
     changes[AppSettingsKeys::masterIpAddress] = address;
 }

@@ -116,7 +116,10 @@ juce::String RecallSheet::getDefaultFileName() const
     juce::StringArray parts;
 
     if (const auto presetPieces = splitPath (description.presetName.trimCharactersAtEnd ("*")); !presetPieces.isEmpty())
-        parts.add (presetPieces[presetPieces.size() - 1]);
+        if (const auto name =
+                presetPieces[presetPieces.size() - 1].trimCharactersAtStart ("-. ").trimCharactersAtEnd ("-. ");
+            name.isNotEmpty())
+            parts.add (name);
 
     if (!description.unitName.empty())
         parts.add (description.getUnitText());
@@ -128,6 +131,12 @@ juce::String RecallSheet::getDefaultFileName() const
 juce::File RecallSheet::getTextFileFor (const juce::File& pictureFile)
 {
     return pictureFile.withFileExtension (".txt");
+}
+
+juce::File RecallSheet::getPictureFileFor (const juce::File& namedFile)
+{
+    return namedFile.hasFileExtension (".png") ? namedFile
+                                               : namedFile.getSiblingFile (namedFile.getFileName() + ".png");
 }
 
 juce::String RecallSheet::writeTo (const juce::File& pictureFile) const

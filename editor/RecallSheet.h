@@ -32,7 +32,9 @@ public:
         the picture shows the editor from there down. */
     static int getTopStripHeight (int editorHeight);
 
-    /** The preset, the unit and the date, as a file name: "Kick Tight - Kolvar-001 - 2025-05-02.png". */
+    /** The preset, the unit and the date, as a file name: "Kick Tight - Kolvar-001 - 2025-05-02.png".
+        The dashes and dots around a preset's name ("-Init-") are left out: a name that begins
+        with one reads as an option in a shell, or is hidden. */
     juce::String getDefaultFileName() const;
 
     /** Writes the picture as PNG to the file and the text beside it, under the same name with
@@ -41,6 +43,9 @@ public:
     juce::String writeTo (const juce::File& pictureFile) const;
 
     static juce::File getTextFileFor (const juce::File& pictureFile);
+
+    /** The picture file for a file a user named: the same, with ".png" added unless it ends so. */
+    static juce::File getPictureFileFor (const juce::File& namedFile);
 
 private:
     void drawPanel (KolvarControlAudioProcessor& processor);

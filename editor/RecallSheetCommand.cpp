@@ -28,7 +28,7 @@ void RecallSheetCommand::fileChosen (const juce::File& file)
     if (file.getFileName().isEmpty() || sheet == nullptr)
         return;
 
-    const auto pictureFile = file.hasFileExtension (".png") ? file : file.getSiblingFile (file.getFileName() + ".png");
+    const auto pictureFile = RecallSheet::getPictureFileFor (file);
 
     if (const auto problem = sheet->writeTo (pictureFile); problem.isNotEmpty())
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, failureTitle, problem);

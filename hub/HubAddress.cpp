@@ -9,21 +9,30 @@
 HubAddress::HubAddress (int portWhenNoneNamed)
     : defaultPort (portWhenNoneNamed)
 {
+    set ("127.0.0.1");
 }
 
 void HubAddress::set (const std::string& addressText)
 {
+    setSource ([addressText] { return addressText; });
+}
+
+void HubAddress::setSource (Source newSource)
+{
     const Poco::FastMutex::ScopedLock scopedLock (lock);
-    text = addressText;
+    source = std::move (newSource);
 }
 
 Poco::Net::SocketAddress HubAddress::getSocketAddress()
 {
-    std::string copy;
+    Source current;
     {
         const Poco::FastMutex::ScopedLock scopedLock (lock);
-        copy = text;
+        current = source;
     }
+
+    // Asked without the lock: a source may read a file.
+    const auto copy = current();
 
     // Only a numeric IPv4 address is accepted: a host name would stall the thread in a lookup.
     const auto parts = split (copy);
@@ -33,6 +42,16 @@ Poco::Net::SocketAddress HubAddress::getSocketAddress()
         throw Poco::Net::InvalidAddressException (copy);
 
     return { ip, static_cast<Poco::UInt16> (parts->port != 0 ? parts->port : defaultPort) };
+}
+
+std::string HubAddress::describe (const std::string& addressText, int portWhenNoneNamed)
+{
+    const auto parts = split (addressText);
+
+    if (!parts)
+        return addressText;
+
+    return parts->address + ":" + std::to_string (parts->port != 0 ? parts->port : portWhenNoneNamed);
 }
 
 std::optional<HubAddress::Parts> HubAddress::split (const std::string& addressText)

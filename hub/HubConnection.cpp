@@ -7,7 +7,10 @@ HubConnection::HubConnection (PvnCommunicationMessageHandler& handler, int port,
 {
 }
 
-void HubConnection::setHubAddress (const std::string& ipv4Address) { communicator.setHubAddress (ipv4Address); }
+void HubConnection::setHubAddressSource (HubAddress::Source source)
+{
+    communicator.setHubAddressSource (std::move (source));
+}
 
 void HubConnection::start (const std::string& name, uint16_t clientId)
 {

@@ -16,7 +16,7 @@ public:
                             const HubLinkTimings& timings = {});
 
     /** Any thread; see MasterCommunicator. */
-    void setHubAddress (const std::string& ipv4Address);
+    void setHubAddressSource (HubAddress::Source source);
     void start (const std::string& name, uint16_t clientId);
     void stop();
 

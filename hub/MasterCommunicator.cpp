@@ -13,6 +13,8 @@ MasterCommunicator::~MasterCommunicator() { stop(); }
 
 void MasterCommunicator::setHubAddress (const std::string& ipv4Address) { address.set (ipv4Address); }
 
+void MasterCommunicator::setHubAddressSource (HubAddress::Source source) { address.setSource (std::move (source)); }
+
 void MasterCommunicator::start (const std::string& name, uint16_t id)
 {
     const Poco::FastMutex::ScopedLock lock (lifecycleLock);

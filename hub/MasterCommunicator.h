@@ -43,6 +43,10 @@ public:
     /** Any thread. Takes effect at the next connection attempt. */
     void setHubAddress (const std::string& ipv4Address);
 
+    /** Any thread: from the next connection attempt on, the send thread asks the source for the
+        address at each attempt (see HubAddress). */
+    void setHubAddressSource (HubAddress::Source source);
+
     /** Any thread. Starts both threads under the registration name and client id; restarts them
         if running. Never call it, nor stop(), from inside the handler's callbacks.
     */

@@ -63,8 +63,6 @@ public:
     const std::string& getGranted() const noexcept { return granted; }
     bool isHolding() const noexcept { return state == State::holding; }
     bool isClaimPending() const noexcept { return !unanswered.empty(); }
-    /** Whether a lost connection may still hold a unit, or claim one, as far as the hub has shown. */
-    bool isWaitingForLostConnections() const noexcept { return lostConnections.isPending(); }
     /** What the last news was, told as an event of the table; nothing when it concerned no choice. */
     std::optional<Event> getLastEvent() const noexcept { return lastEvent; }
     /** The length of the wait for lost connections that began with the last registration. */

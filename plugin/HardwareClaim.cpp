@@ -158,12 +158,6 @@ bool HardwareClaim::isClaimPending() const
     return tracker.isClaimPending();
 }
 
-bool HardwareClaim::isWaitingForLostConnections() const
-{
-    const juce::ScopedLock held (lock);
-    return tracker.isWaitingForLostConnections();
-}
-
 HardwareView HardwareClaim::getView() const
 {
     const juce::ScopedLock held (lock);

@@ -62,9 +62,6 @@ public:
     /** Any thread but the audio thread: whether a claim made on this connection awaits the hub's answer. */
     bool isClaimPending() const;
 
-    /** Any thread but the audio thread: whether a lost connection may still hold a unit or claim one. */
-    bool isWaitingForLostConnections() const;
-
     /** Any thread but the audio thread: what an editor shows now. */
     HardwareView getView() const;
 

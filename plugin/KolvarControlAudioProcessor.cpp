@@ -37,15 +37,18 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (int index)
 } // namespace
 
 //==============================================================================
-KolvarControlAudioProcessor::KolvarControlAudioProcessor (int hubPort, const HubLinkTimings& hubLinkTimings)
+KolvarControlAudioProcessor::KolvarControlAudioProcessor (int port, const HubLinkTimings& hubLinkTimings)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      hubConnection (*this, hubPort, hubLinkTimings),
+      hubPort (port),
+      hubConnection (*this, port, hubLinkTimings),
       hardwareClaim (hubConnection, editorConnection, hubLinkTimings),
       parameters (*this, nullptr, KolvarParameterTable::stateType, createParameterLayout (*this))
 {
     hubAddressValue.addListener (this);
+    hubConnection.setHubAddressSource ([this] { return getHubAddressForAttempt(); });
+    SharedHubAddress::getInstance().addListener (*this);
     parameters.state.setProperty ("version", JucePlugin_VersionString, nullptr);
 
     presetHandler = std::make_unique<PvnPresetHandler> (parameters);
@@ -77,6 +80,8 @@ void KolvarControlAudioProcessor::startStandaloneSession()
 
 KolvarControlAudioProcessor::~KolvarControlAudioProcessor()
 {
+    // First: the list calls its listeners with its lock held, so this waits for a call under way.
+    SharedHubAddress::getInstance().removeListener (*this);
     postedCalls.detach();
     hubAddressValue.removeListener (this);
     presetHandler->removeListener (this);
@@ -201,8 +206,37 @@ void KolvarControlAudioProcessor::startHubLinkIfNeeded()
     if (hubConnection.isStarted() || shuttingDown)
         return;
 
-    hubConnection.setHubAddress (readHubAddress().toStdString());
+    const auto shared = SharedHubAddress::getInstance().read();
+    followedHubAddress = shared.number;
+    setHubAddressInUse (shared.address);
     hubConnection.start (getRegistrationName(), hubClientId);
+}
+
+void KolvarControlAudioProcessor::valueChanged (juce::Value& value)
+{
+    if (!value.refersToSameSourceAs (hubAddressValue) && value != hubAddressValue)
+        return;
+
+    moveToHubAddress (value.toString());
+}
+
+void KolvarControlAudioProcessor::sharedHubAddressChanged()
+{
+    const auto shared = SharedHubAddress::getInstance().getCurrent();
+    followedHubAddress = shared.number;
+    moveToHubAddress (shared.address);
+}
+
+void KolvarControlAudioProcessor::moveToHubAddress (const juce::String& address)
+{
+    if (address == getHubAddressInUse())
+        return;
+
+    // A link that has not started has no hub and no unit of one yet: it starts with this address.
+    if (hubConnection.isStarted())
+        hardwareClaim.forgetSelection();
+
+    restartHubLink (address);
 }
 
 void KolvarControlAudioProcessor::restartHubLink (const juce::String& address)
@@ -212,18 +246,44 @@ void KolvarControlAudioProcessor::restartHubLink (const juce::String& address)
     if (shuttingDown)
         return;
 
+    setHubAddressInUse (address);
+
+    if (!hubConnection.isStarted())
+        return;
+
     hubConnection.stop();
-    hubConnection.setHubAddress (address.toStdString());
     hubConnection.start (getRegistrationName(), hubClientId);
 }
 
-void KolvarControlAudioProcessor::valueChanged (juce::Value& value)
+void KolvarControlAudioProcessor::setHubAddressInUse (const juce::String& address)
 {
-    if (!value.refersToSameSourceAs (hubAddressValue) && value != hubAddressValue)
-        return;
+    const juce::ScopedLock lock (hubAddressLock);
+    hubAddressInUse = address;
+}
 
-    hardwareClaim.forgetSelection();
-    restartHubLink (value.toString());
+juce::String KolvarControlAudioProcessor::getHubAddressInUse() const
+{
+    const juce::ScopedLock lock (hubAddressLock);
+    return hubAddressInUse;
+}
+
+juce::String KolvarControlAudioProcessor::getHubLocation() const
+{
+    const auto address = getHubAddressInUse();
+    return address.isEmpty() ? juce::String() : juce::String (HubAddress::describe (address.toStdString(), hubPort));
+}
+
+std::string KolvarControlAudioProcessor::getHubAddressForAttempt()
+{
+    // An address that another process saved is followed on the message thread, which forgets the
+    // unit of the hub left; until then the link tries no hub, so as to claim nothing anywhere.
+    if (SharedHubAddress::getInstance().read().number != followedHubAddress)
+    {
+        postedCalls.post ([] (KolvarControlAudioProcessor& processor) { processor.sharedHubAddressChanged(); });
+        return {};
+    }
+
+    return getHubAddressInUse().toStdString();
 }
 
 void KolvarControlAudioProcessor::sendAllControls() { parameterSet.sendAll(); }

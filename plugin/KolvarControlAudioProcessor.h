@@ -5,14 +5,15 @@
 #include "plugin/EditorChangeListener.h"
 #include "plugin/EditorConnection.h"
 #include "plugin/HardwareClaim.h"
-#include "plugin/ParameterChangeWatch.h"
 #include "plugin/HardwareGestures.h"
+#include "plugin/ParameterChangeWatch.h"
 #include "plugin/ParameterSet.h"
 #include "plugin/PostedCallGuard.h"
 #include "plugin/PresetTracker.h"
 #include "plugin/SettingsCompare.h"
 #include "presets/PvnPresetHandler.h"
 #include "presets/PvnPresetHandlerListener.h"
+#include "settings/SharedHubAddress.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -36,7 +37,8 @@ class KolvarControlAudioProcessor : public juce::AudioProcessor,
                                     public juce::Value::Listener,
                                     public PvnPresetHandlerListener,
                                     public juce::AudioProcessorParameter::Listener,
-                                    public juce::AudioProcessorValueTreeState::Listener
+                                    public juce::AudioProcessorValueTreeState::Listener,
+                                    private SharedHubAddress::Listener
 {
 public:
     static constexpr uint16_t hubClientId = 7777;
@@ -107,7 +109,12 @@ public:
 
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
     PvnPresetHandler& getPresetHandler() noexcept { return *presetHandler; }
+    /** The hub address the instance connects to: setting it (message thread) moves the instance
+        to that hub, as a Save in its settings dialog does. */
     juce::Value& getHubAddressValue() noexcept { return hubAddressValue; }
+    /** Any thread: where the instance looks for its hub, as "address:port"; empty before its link
+        first starts. */
+    juce::String getHubLocation() const;
     bool isHubLinkStarted() const { return hubConnection.isStarted(); }
     const HubConnection& getHubLink() const noexcept { return hubConnection; }
     /** The name this instance registers with at the hub. */
@@ -115,8 +122,6 @@ public:
     bool isHoldingHardware() const noexcept { return hardwareClaim.isHolding(); }
     /** Whether a claim awaits the hub's answer. */
     bool isClaimPending() const { return hardwareClaim.isClaimPending(); }
-    /** Whether a connection this instance lost may still hold a unit at the hub, or claim one. */
-    bool isWaitingForLostConnections() const { return hardwareClaim.isWaitingForLostConnections(); }
     bool isHubRegistered() const { return hubConnection.isRegistered(); }
     std::string getSelectedHardwareName() const { return hardwareClaim.getSelectedName(); }
     std::map<std::string, uint8_t> getAvailableHardware() const { return hardwareClaim.getAvailable(); }
@@ -164,7 +169,15 @@ private:
     void startStandaloneSession();
     bool lookUpPreset (const juce::String& name, std::map<juce::String, int>& values) const;
     void startHubLinkIfNeeded();
+    /** Message thread: forgets the unit of the hub left and restarts a started link. */
+    void moveToHubAddress (const juce::String& address);
     void restartHubLink (const juce::String& address);
+    void setHubAddressInUse (const juce::String& address);
+    juce::String getHubAddressInUse() const;
+    /** Send thread, at each connection attempt. */
+    std::string getHubAddressForAttempt();
+    /** Message thread. */
+    void sharedHubAddressChanged() override;
     void handleControlChanged (int controlId, uint16_t value);
 
     PostedCallGuard<KolvarControlAudioProcessor> postedCalls { *this };
@@ -173,6 +186,10 @@ private:
     std::atomic<bool> presetLoading { false };
     std::atomic<bool> stateRestored { false }; // the host has handed back a state
     juce::Value hubAddressValue;
+    const int hubPort;
+    juce::CriticalSection hubAddressLock;
+    juce::String hubAddressInUse;                   // guarded by hubAddressLock; empty until the link starts
+    std::atomic<uint32_t> followedHubAddress { 0 }; // the number of the shared address the link uses
     std::unique_ptr<PvnPresetHandler> presetHandler;
     HubConnection hubConnection;
     PresetTracker presetTracker;

@@ -109,8 +109,11 @@ juce::String getUnusableHubAddress()
 juce::String readHubAddress()
 {
     // Read once: the message thread may store another address between two reads.
-    const auto stored = getAppSettings().getUserSettings()->getValue (AppSettingsKeys::masterIpAddress);
+    return getHubAddressFor (getAppSettings().getUserSettings()->getValue (AppSettingsKeys::masterIpAddress));
+}
 
+juce::String getHubAddressFor (const juce::String& stored)
+{
     if (const auto unusable = unusableHubAddress (stored); unusable.isNotEmpty())
     {
         logUnusableHubAddress (unusable);

@@ -44,6 +44,10 @@ bool isHubAddress (const juce::String& text);
     settings dialog shows it too. */
 juce::String readHubAddress();
 
+/** Any thread. The hub address to connect to when "MasterIpAddress" holds this value, as
+    readHubAddress gives it. */
+juce::String getHubAddressFor (const juce::String& storedValue);
+
 /** Any thread. The stored "MasterIpAddress" when it is set but not a hub address; else empty. */
 juce::String getUnusableHubAddress();
 

@@ -1,9 +1,9 @@
 // The standalone app: one KolvarStandaloneWindow with the settings the library's standalone app
-// uses. "--select-hardware NAME" picks that unit as soon as the hub lists it as available.
-// "--recall-sheet PRESET.pvf OUT.png" writes a preset's recall sheet and quits, with no window.
+// uses, and a command line (StandaloneCommandLine): "--select-hardware NAME" picks that unit as
+// soon as the hub lists it as available; "--recall-sheet" and "--help" need no window.
 
 #include "app/standalone/KolvarStandaloneWindow.h"
-#include "app/standalone/RecallSheetCommandLine.h"
+#include "app/standalone/StandaloneCommandLine.h"
 
 namespace
 {
@@ -37,15 +37,15 @@ public:
 
     void initialise (const juce::String& commandLine) override
     {
-        if (const auto arguments = getCommandLineParameterArray(); RecallSheetCommandLine::isRequested (arguments))
+        if (const auto exitCode = StandaloneCommandLine::runWithoutWindow (getCommandLineParameterArray()))
         {
-            setApplicationReturnValue (RecallSheetCommandLine::run (arguments));
+            setApplicationReturnValue (*exitCode);
             quit();
             return;
         }
 
-        window = std::make_unique<KolvarStandaloneWindow> (*appProperties.getUserSettings(),
-                                                           findOption (commandLine, "--select-hardware"));
+        window = std::make_unique<KolvarStandaloneWindow> (
+            *appProperties.getUserSettings(), findOption (commandLine, StandaloneCommandLine::selectHardwareOption));
         window->setVisible (true);
     }
 

@@ -24,7 +24,7 @@ RecallSheetCommandLine::ExitCode RecallSheetCommandLine::run (const juce::String
     }
 
     const auto presetFile = fileArgument (arguments[index + 1]);
-    const auto pictureFile = fileArgument (arguments[index + 2]);
+    const auto pictureFile = RecallSheet::getPictureFileFor (fileArgument (arguments[index + 2]));
 
     // Not of the standalone kind: this processor starts no hub link.
     KolvarControlAudioProcessor processor;

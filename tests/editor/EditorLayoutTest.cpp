@@ -3,6 +3,7 @@
 #include "ComponentSearch.h"
 #include "EditorHarness.h"
 #include "editor/KnobDisplays.h"
+#include "settings/EditorSize.h"
 
 #include <gtest/gtest.h>
 
@@ -210,4 +211,37 @@ TEST (EditorLayout, TellsTheProcessorOnceWhenItCloses)
     EditorHarness harness;
     harness.editor.reset();
     EXPECT_EQ (harness.listener.closings, 1);
+}
+
+TEST (EditorLayout, TheSecondHarmonicBoxShowsItsTextAtTheEditorsTextSize)
+{
+    const auto savedSize = getEditorSize();
+
+    for (const auto percent : { 75, 100, 150, 200, 400 })
+    {
+        SCOPED_TRACE (percent);
+        EditorHarness::Opening opening;
+        opening.width = EditorSize::baseWidth * percent / 100;
+        opening.height = EditorSize::baseHeight * percent / 100;
+        getEditorSize() = { opening.width, opening.height };
+        EditorHarness harness (opening);
+        setParameter (harness, "10", 0.0f);
+        auto& box = harness.saturationSecondBox();
+        ASSERT_EQ (box.getText(), "Off");
+
+        // The rows where "Off" leaves its bright ink, left of the arrow: its capital's height.
+        const auto image = box.createComponentSnapshot (box.getLocalBounds());
+        const auto textWidth = box.getWidth() - box.getHeight();
+        int top = image.getHeight(), bottom = -1;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < textWidth; ++x)
+                if (image.getPixelAt (x, y).getPerceivedBrightness() > 0.6f)
+                    top = juce::jmin (top, y), bottom = juce::jmax (bottom, y);
+
+        // Capitals are about 0.7 of a font's height; the editor's text is 12 pixels high at 100 %.
+        EXPECT_GE (bottom - top + 1, 0.65f * PvnLookAndFeel::scaledFontHeight (12.0f));
+    }
+
+    getEditorSize() = savedSize;
 }

@@ -78,8 +78,26 @@ TEST_F (EditorOpeningTest, HubDownWaitsForTheHubWithTheSelectorDisabled)
     open();
 
     EXPECT_EQ (editor->getWidth(), 1324);
-    EXPECT_EQ (shownStatus(), "Waiting for Hub");
+    EXPECT_EQ (shownStatus(), "Waiting for Hub at 127.0.0.1:" + juce::String (hub->getPort()));
     EXPECT_FALSE (selector().isEnabled());
+
+    // Sent elsewhere (where no hub listens), it says where it waits now.
+    const auto elsewhere = "127.62.9.9:" + juce::String (hub->getPort());
+    processor->getHubAddressValue() = elsewhere;
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return shownStatus() == "Waiting for Hub at " + elsewhere; }))
+        << shownStatus();
+}
+
+TEST (WaitingForHub, SaysWhereItWaitsUnlessItIsTheHubOnThisComputerOnItsOwnPort)
+{
+    using Editor = KolvarControlAudioProcessorEditor;
+    const HardwareView waiting { {}, {}, HardwareView::Status::waitingForHub };
+    const HardwareView registered { {}, {}, HardwareView::Status::waitingForHardware };
+
+    EXPECT_EQ (Editor::getStatusText (waiting, "127.0.0.1:33017"), "Waiting for Hub");
+    EXPECT_EQ (Editor::getStatusText (waiting, "127.0.0.2:33017"), "Waiting for Hub at 127.0.0.2:33017");
+    EXPECT_EQ (Editor::getStatusText (waiting, "127.0.0.1:34517"), "Waiting for Hub at 127.0.0.1:34517");
+    EXPECT_EQ (Editor::getStatusText (registered, "127.0.0.2:33017"), "Waiting for Hardware");
 }
 
 TEST_F (EditorOpeningTest, HubUpWithoutATargetWaitsForHardware)

@@ -155,7 +155,7 @@ TEST (HardwareSelector, ShowsEachViewWhateverCameBefore)
         { "the selected unit removed",
           { Units { { "K2", 1 }, { "K1", 1 } }, "K2", Status::unitHeld },
           { Units { { "K1", 1 } }, "", Status::hardwareRemoved },
-          { "K1" }, "", "Hardware has been removed. Select a different Hardware.", true },
+          { "K1" }, "", "Hardware has been removed. Select another unit.", true },
         { "another unit removed: the selection stays",
           { Units { { "A", 1 }, { "C", 1 }, { "B", 1 } }, "B", Status::unitHeld },
           { Units { { "A", 1 }, { "B", 1 } }, "B", Status::unitHeld },

@@ -326,7 +326,7 @@ TEST_F (RecallSheetCommandTest, WithItsUnitHeldTheInstanceSendsNothingAndKeepsIt
 
     const auto file = makeSheet (*editor);
     EXPECT_TRUE (std::regex_match (dialog.getOfferedName().toStdString(),
-                                   std::regex (R"(-Init- - Kolvar-001 - \d{4}-\d\d-\d\d\.png)")))
+                                   std::regex (R"(Init - Kolvar-001 - \d{4}-\d\d-\d\d\.png)")))
         << dialog.getOfferedName();
     EXPECT_EQ (juce::StringArray::fromLines (RecallSheet::getTextFileFor (file).loadFileAsString())[2],
                "Preset: -Init-*");

@@ -90,32 +90,22 @@ TEST_F (SettingsDialogTest, ShowsTheStoredRemoteHubAndSize)
     EXPECT_TRUE (saveButton().isEnabled());
 }
 
-TEST_F (SettingsDialogTest, AcceptsOnlyDottedAddressesOfFourNumbersUpTo255)
+TEST_F (SettingsDialogTest, AcceptsOnlyDottedAddressesOfFourNumbersUpTo255WithAPortOrNone)
 {
     store ("Remote", "10.0.0.7", "100%");
     show();
 
     const std::vector<std::pair<const char*, bool>> addresses {
-        { "0.0.0.0", true },
-        { "192.168.1.20", true },
-        { "255.255.255.255", true },
-        { "10.0.0.7", true },
-        { "256.1.1.1", false },
-        { "1.2.3", false },
-        { "1.2.3.4.5", false },
-        { "01.2.3.4", false },
-        { "1.2.3.4.", false },
-        { "1234", false },
-        { "", false },
-        { " 1.2.3.4", false },
-        { "a.b.c.d", false },
-        { "1.2.3.04", false },
+        { "0.0.0.0", true },         { "192.168.1.20", true }, { "255.255.255.255", true }, { "10.0.0.7", true },
+        { "127.0.0.1:34517", true }, { "10.0.0.5:1", true },   { "10.0.0.5:65535", true },  { "10.0.0.5:0", false },
+        { "10.0.0.5:65536", false }, { "10.0.0.5:", false },   { "10.0.0.5:+80", false },   { ":4000", false },
+        { "256.1.1.1:4000", false }, { "256.1.1.1", false },   { "1.2.3", false },          { "1.2.3.4.5", false },
+        { "01.2.3.4", false },       { "1.2.3.4.", false },    { "1234", false },           { "", false },
+        { " 1.2.3.4", false },       { "a.b.c.d", false },     { "1.2.3.04", false },
     };
 
     for (const auto& [address, valid] : addresses)
     {
-        EXPECT_EQ (isIpv4Address (address), valid) << address;
-
         type (address);
         EXPECT_EQ (saveButton().isEnabled(), valid) << address;
         EXPECT_EQ (showsAddressPrompt(), valid) << address;
@@ -305,34 +295,68 @@ TEST_F (SettingsDialogTest, AStoredHostNameIsShownUnusedAndASaveReplacesIt)
     EXPECT_FALSE (shown->isVisible());
 }
 
-TEST_F (SettingsDialogTest, AStoredPortIsSaidAndKeptUntilAnotherAddressIsSaved)
+TEST_F (SettingsDialogTest, ShowsAndSavesAnAddressWithItsPortAsTheFileHoldsIt)
 {
-    store ("Remote", "10.0.0.7:4000", "100%");
+    store ("Remote", "127.0.0.1:34517", "100%");
     show();
 
-    // The field shows the address; the dialog says that the port is there and kept.
-    EXPECT_EQ (field().getText(), "10.0.0.7");
+    EXPECT_EQ (field().getText(), "127.0.0.1:34517");
+    EXPECT_TRUE (showsAddressPrompt());
     EXPECT_TRUE (saveButton().isEnabled());
-    auto* shown = ComponentSearch::findByText<juce::Label> (
-        dialog, PvnSettingsDialog::describeStoredHubPort ("10.0.0.7:4000", 4000));
-    ASSERT_NE (shown, nullptr);
-    EXPECT_TRUE (shown->isVisible());
 
-    chooseSize (200);
+    // Saved as it is shown, nothing changes; another address and port replace both.
     click ("Save");
-    ASSERT_EQ (reports.size(), 1u);
-    EXPECT_EQ (reports[0].second, (Changes { { "WindowResolution", "200%" } }));
-    EXPECT_EQ (stored ("MasterIpAddress"), "10.0.0.7:4000");
+    EXPECT_TRUE (reports.back().second.empty());
+    EXPECT_EQ (stored ("MasterIpAddress"), "127.0.0.1:34517");
 
-    // Another address replaces the address and its port.
     show();
-    type ("10.0.0.8");
+    type ("10.0.0.8:4000");
     click ("Save");
-    ASSERT_EQ (reports.size(), 2u);
-    EXPECT_EQ (reports[1].second, (Changes { { "HubLocation", "Remote" }, { "MasterIpAddress", "10.0.0.8" } }));
-    EXPECT_EQ (stored ("MasterIpAddress"), "10.0.0.8");
+    EXPECT_EQ (reports.back().second,
+               (Changes { { "HubLocation", "Remote" }, { "MasterIpAddress", "10.0.0.8:4000" } }));
+    EXPECT_EQ (stored ("MasterIpAddress"), "10.0.0.8:4000");
+}
+
+TEST_F (SettingsDialogTest, AStoredPortIsKeptWhenTheLocationChanges)
+{
+    store ("Remote", "10.0.0.5:4000", "100%");
     show();
-    EXPECT_FALSE (shown->isVisible());
+
+    // "Local" shows no address, but the port that goes with it.
+    chooseLocation (1);
+    EXPECT_FALSE (field().isVisible());
+    EXPECT_TRUE (label (PvnSettingsDialog::describeLocalHubPort (4000).toRawUTF8()).isVisible());
+    click ("Save");
+
+    EXPECT_EQ (reports.back().second,
+               (Changes { { "HubLocation", "Local" }, { "MasterIpAddress", "127.0.0.1:4000" } }));
+    EXPECT_EQ (stored ("MasterIpAddress"), "127.0.0.1:4000");
+
+    // And back: the address shown with its port, until the user types another.
+    show();
+    EXPECT_TRUE (label (PvnSettingsDialog::describeLocalHubPort (4000).toRawUTF8()).isVisible());
+    chooseLocation (2);
+    EXPECT_EQ (field().getText(), "127.0.0.1:4000");
+    type ("10.0.0.5");
+    click ("Save");
+    EXPECT_EQ (stored ("MasterIpAddress"), "10.0.0.5");
+}
+
+TEST_F (SettingsDialogTest, AValidStoredAddressShowsNothingThatReadsLikeAnError)
+{
+    for (const auto& [location, address] : { std::pair { "Remote", "10.0.0.7:4000" },
+                                             { "Local", "127.0.0.1:34517" },
+                                             { "Remote", "10.0.0.7" },
+                                             { "Local", "127.0.0.1" } })
+    {
+        SCOPED_TRACE (juce::String (location) + " " + address);
+        store (location, address, "100%");
+        show();
+
+        for (auto* shown :
+             ComponentSearch::findAll<juce::Label> (dialog, [] (juce::Label& l) { return l.isVisible(); }))
+            EXPECT_NE (shown->findColour (juce::Label::textColourId), juce::Colour (0xffff0000)) << shown->getText();
+    }
 }
 
 TEST_F (SettingsDialogTest, ReadsWhatAnotherInstanceSavedSinceTheLastShow)

@@ -6,6 +6,7 @@
 #include "HostingEnvironment.h"
 #include "PluginWindow.h"
 #include "editor/PanelLayout.h"
+#include "editor/SettingsPageLayout.h"
 #include "settings/AppSettings.h"
 #include "settings/EditorSize.h"
 
@@ -34,8 +35,8 @@ juce::Point<float> centreOfCell (juce::Rectangle<int> cell)
 
 /** Picks a window size in the editor's settings page and saves it, as a user can: a click with the
     secondary button gives the size list the keyboard without opening its menu, the arrow keys move
-    its choice from the size shown, the size saved last. The page covers the panel; where the list
-    and the Save button sit on it. */
+    its choice from the size shown, the size saved last. The page covers the panel; the list and
+    the Save button sit where the page puts them on the part of the window the display shows. */
 void chooseWindowSize (PluginWindow& window, int from, int to)
 {
     const auto indexOf = [] (int percent)
@@ -43,10 +44,17 @@ void chooseWindowSize (PluginWindow& window, int from, int to)
         return (int) (std::find (windowSizes.begin(), windowSizes.end(), percent) - windowSizes.begin());
     };
 
+    const auto page = windowSizeAt (from);
+    const auto centreOfPlace = [&] (SettingsPageLayout::Place place)
+    {
+        const auto centre = SettingsPageLayout::getPlace (place, page, window.getAreaOnDisplay()).toFloat().getCentre();
+        return juce::Point<float> (centre.x / (float) page.getWidth(), centre.y / (float) page.getHeight());
+    };
+
     window.click (centreOfCell (PanelLayout::settingsButton()));
-    window.click (centreOf ({ 0.25f, 0.255f, 0.18f, 0.15f }), PluginWindow::MouseButton::secondary);
+    window.click (centreOfPlace (SettingsPageLayout::Place::uiSizeBox), PluginWindow::MouseButton::secondary);
     window.pressArrowKeys (indexOf (to) - indexOf (from));
-    window.click (centreOf ({ 0.88f, 0.76f, 0.05f, 0.18f }));
+    window.click (centreOfPlace (SettingsPageLayout::Place::saveButton));
 }
 
 juce::String storedSetting (const char* key)

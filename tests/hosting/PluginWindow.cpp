@@ -237,6 +237,21 @@ bool PluginWindow::waitForSizes (juce::Rectangle<int> hostSize, juce::Rectangle<
            pumpPendingMessages();
 }
 
+juce::Rectangle<int> PluginWindow::getAreaOnDisplay() const
+{
+    // Where the plug-in's window lies on the screen, inside the windows that hold it.
+    int left = 0, top = 0;
+    Window child = 0;
+    XTranslateCoordinates (x->display, pluginWindow, DefaultRootWindow (x->display), 0, 0, &left, &top, &child);
+    const auto onScreen = getPluginWindowSize() + juce::Point<int> (left, top);
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (onScreen);
+
+    if (display == nullptr)
+        return getPluginWindowSize();
+
+    return display->userArea.getIntersection (onScreen) - onScreen.getPosition();
+}
+
 void PluginWindow::setDisplayScale (float scale) { editor->setScaleFactor (scale); }
 
 void PluginWindow::click (juce::Point<float> relativePosition, MouseButton button)

@@ -29,6 +29,9 @@ public:
     /** Keeps the host going until its editor and the plug-in's window both have these sizes. */
     bool waitForSizes (juce::Rectangle<int> hostSize, juce::Rectangle<int> pluginWindowSize);
 
+    /** The part of the plug-in's window that the display under it shows, in the window's pixels. */
+    juce::Rectangle<int> getAreaOnDisplay() const;
+
     /** Tells the plug-in that the host's display is scaled, as a host does on a HiDPI screen. */
     void setDisplayScale (float scale);
 

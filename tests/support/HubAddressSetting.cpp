@@ -9,3 +9,12 @@ void storeHubAddress (const juce::String& address)
     getAppSettings().getUserSettings()->setValue (AppSettingsKeys::masterIpAddress, address);
     ASSERT_TRUE (saveAppSettings());
 }
+
+void storeHubAddressAsAnotherProcess (const juce::String& address)
+{
+    juce::ApplicationProperties other;
+    other.setStorageParameters (getAppSettingsOptions());
+    other.getUserSettings()->setValue (AppSettingsKeys::hubLocation, "Remote");
+    other.getUserSettings()->setValue (AppSettingsKeys::masterIpAddress, address);
+    ASSERT_TRUE (other.saveIfNeeded());
+}

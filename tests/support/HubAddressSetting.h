@@ -6,3 +6,7 @@
     temporary home, where every instance started afterwards reads it: those of this process, those
     of the LV2 bundle loaded into it, and those of hosts started with that home. */
 void storeHubAddress (const juce::String& address);
+
+/** Stores the hub address ("Remote") in the settings file as another process would: through a
+    store of its own, behind the back of this process's. */
+void storeHubAddressAsAnotherProcess (const juce::String& address);

@@ -12,21 +12,13 @@ void ChoiceLedger::chosen (int instance, const std::string& unit)
     entry.notToClaim.erase (unit);
 }
 
-void ChoiceLedger::claimedByAnother (int claimer, const std::string& unit, const std::vector<bool>& mayNotTakeItBack)
+void ChoiceLedger::picked (int instance, const std::string& unit)
 {
-    chosen (claimer, unit);
-    const auto numClaims = countClaims();
+    chosen (instance, unit);
 
     for (size_t i = 0; i < entries.size(); ++i)
-    {
-        if ((int) i == claimer || entries[i].possible.count (unit) == 0)
-            continue;
-
-        entries[i].possible.insert ("");
-
-        if (mayNotTakeItBack[i])
-            entries[i].notToClaim.emplace (unit, numClaims);
-    }
+        if ((int) i != instance && entries[i].possible.count (unit) != 0)
+            entries[i].possible.insert ("");
 }
 
 void ChoiceLedger::removed (const std::string& unit)

@@ -17,10 +17,8 @@
       instance never claims that unit again until its user picks it or a restore names it.
 
     Another instance's claim shows in the claims the hubs read: a choice given up since another
-    client claimed the unit is fine, and from then on that unit is not to be claimed unasked. The
-    world tells of claims it makes on purpose, so that an instance on a live link that is told of
-    one, and has nothing of a lost connection pending, is held to that at once. Noted on the
-    message thread, but for the claims, which hubs' threads note. */
+    client claimed the unit is fine, and from then on that unit is not to be claimed unasked.
+    Noted on the message thread, but for the claims, which hubs' threads note. */
 class ChoiceLedger
 {
 public:
@@ -30,9 +28,9 @@ public:
         hub may refuse the pick. */
     void chosen (int instance, const std::string& unit);
 
-    /** Another instance claimed the unit on purpose. Those whose choice it may be may lose it; those
-        with a live link and nothing of a lost connection pending never claim it again unasked. */
-    void claimedByAnother (int claimer, const std::string& unit, const std::vector<bool>& mayNotTakeItBack);
+    /** The user picked the unit, which the instance claims even while another holds it: those
+        whose choice it may be may lose it. */
+    void picked (int instance, const std::string& unit);
 
     /** The unit left the hub: those whose choice it is may lose it. */
     void removed (const std::string& unit);

@@ -60,7 +60,7 @@ void HardwareEvents::moveDuringAPersonsGesture (int instance)
     {
         const auto unit = world.randomUnit();
         processor.hardwareSelected (unit);
-        world.ledger.claimedByAnother (instance, unit, world.whoMayNotTakeBack (unit));
+        world.ledger.picked (instance, unit);
         world.note (world.nameOf (instance) + " picks " + unit);
         pumpMessagesUntil ([&] { return processor.isHoldingHardware(); }, 5s);
     }

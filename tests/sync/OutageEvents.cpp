@@ -51,7 +51,7 @@ void OutageEvents::moveAwayAndBackWhileTheHubHangs (int instance)
     for (const auto& unit : { away, back })
     {
         processor.hardwareSelected (unit);
-        world.ledger.claimedByAnother (instance, unit, world.whoMayNotTakeBack (unit));
+        world.ledger.picked (instance, unit);
     }
 
     cut (instance,
@@ -78,7 +78,7 @@ void OutageEvents::claimDuringAnOutage (int instance)
          [&]
          {
              claimer.hardwareSelected (unit);
-             world.ledger.claimedByAnother (other, unit, world.whoMayNotTakeBack (unit));
+             world.ledger.picked (other, unit);
              world.hub->waitForHolder (unit, claimer.getRegistrationName(), 5s);
          });
     world.note (world.nameOf (instance) + "'s network goes silent; meanwhile " + world.nameOf (other) + " picks " +

@@ -279,7 +279,7 @@ void PromiseWorld::pickUnit (int index)
 {
     const auto unit = parts.randomUnit();
     instance (index).hardwareSelected (unit);
-    parts.ledger.claimedByAnother (index, unit, parts.whoMayNotTakeBack (unit));
+    parts.ledger.picked (index, unit);
     parts.note (parts.nameOf (index) + " picks " + unit);
 }
 
@@ -342,7 +342,7 @@ void PromiseWorld::answerAPickLate (int index)
     parts.hub->setReading (false);
     const auto unit = parts.randomUnit();
     instance (index).hardwareSelected (unit);
-    parts.ledger.claimedByAnother (index, unit, parts.whoMayNotTakeBack (unit));
+    parts.ledger.picked (index, unit);
     parts.note (parts.nameOf (index) + " picks " + unit + ", answered after what follows:");
 
     switch (parts.random() % 4)

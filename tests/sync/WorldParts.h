@@ -33,19 +33,6 @@ struct WorldParts
     std::string randomUnit() { return unitNames[random() % unitNames.size()]; }
     std::string nameOf (int instance) const { return "instance " + std::to_string (instance); }
 
-    /** Who would take the unit, should another instance claim it now, for theirs for good: the
-        instance that holds it, on a live network, with nothing of a lost connection pending. */
-    std::vector<bool> whoMayNotTakeBack (const std::string& unit) const
-    {
-        std::vector<bool> who;
-
-        for (size_t i = 0; i < instances.size(); ++i)
-            who.push_back (instances[i]->isHoldingHardware() && instances[i]->getSelectedHardwareName() == unit &&
-                           !networks[i]->isCut() && !instances[i]->isWaitingForLostConnections());
-
-        return who;
-    }
-
     std::mt19937 random;
     const std::vector<std::string> unitNames;
     std::unique_ptr<HubSimulator> hub;
