@@ -38,12 +38,17 @@ bool receive (Poco::Net::StreamSocket& socket, std::array<char, 65536>& buffer, 
 }
 } // namespace
 
-LinkCutter::LinkCutter (const std::string& hubAddressToUse, int hubPortToUse, const std::string& listenAddress)
+LinkCutter::LinkCutter (const std::string& hubAddressToUse, int hubPortToUse,
+                        const std::vector<std::string>& listenAddresses)
     : hubAddress (hubAddressToUse),
-      hubPort (hubPortToUse),
-      listener (Poco::Net::SocketAddress (listenAddress, 0))
+      hubPort (hubPortToUse)
 {
-    port = listener.address().port();
+    for (const auto& address : listenAddresses)
+    {
+        listeners.emplace_back (Poco::Net::SocketAddress (address, (Poco::UInt16) port));
+        port = listeners.back().address().port();
+    }
+
     thread = std::thread ([this] { relay(); });
 }
 
@@ -71,6 +76,12 @@ void LinkCutter::endSilentConnections (bool deliverLastWords)
     std::unique_lock<std::mutex> held (lock);
     endRequest = deliverLastWords ? EndRequest::withLastWords : EndRequest::withoutLastWords;
     ended.wait (held, [this] { return endRequest == EndRequest::none; });
+}
+
+bool LinkCutter::hasSilentConnections()
+{
+    const std::lock_guard<std::mutex> held (lock);
+    return std::any_of (pairs.begin(), pairs.end(), [] (auto& pair) { return pair->silent && !pair->ended; });
 }
 
 void LinkCutter::endSilentPairs()
@@ -112,7 +123,7 @@ void LinkCutter::relay()
             current = pairs;
         }
 
-        Poco::Net::Socket::SocketList readable { listener }, writable, failed;
+        Poco::Net::Socket::SocketList readable (listeners.begin(), listeners.end()), writable, failed;
 
         for (auto& pair : current)
         {
@@ -133,8 +144,9 @@ void LinkCutter::relay()
             continue;
         }
 
-        if (isReadable (listener))
-            acceptWaiting();
+        for (auto& listener : listeners)
+            if (isReadable (listener))
+                acceptWaiting (listener);
 
         for (auto& pair : current)
             relayPair (*pair);
@@ -159,7 +171,7 @@ void LinkCutter::relayPair (Pair& pair)
         pair.ended = true;
 }
 
-void LinkCutter::acceptWaiting()
+void LinkCutter::acceptWaiting (Poco::Net::ServerSocket& listener)
 {
     auto pair = std::make_shared<Pair>();
 

@@ -22,7 +22,9 @@
 class LinkCutter
 {
 public:
-    LinkCutter (const std::string& hubAddress, int hubPort, const std::string& listenAddress = "127.0.0.1");
+    /** Listens on each address given, on one port. */
+    LinkCutter (const std::string& hubAddress, int hubPort,
+                const std::vector<std::string>& listenAddresses = { "127.0.0.1" });
     ~LinkCutter();
 
     /** The port instances connect to. */
@@ -35,6 +37,7 @@ public:
     /** The connections made before the last cut end at the hub; with deliverLastWords, the hub
         reads first what the instance sent on them (a claim it never answered, say). */
     void endSilentConnections (bool deliverLastWords);
+    bool hasSilentConnections();
 
 private:
     struct Pair
@@ -54,13 +57,13 @@ private:
     void relay();
     void endSilentPairs();
     void relayPair (Pair& pair);
-    void acceptWaiting();
+    void acceptWaiting (Poco::Net::ServerSocket& listener);
     bool forward (Poco::Net::StreamSocket& from, Poco::Net::StreamSocket& to);
     static bool drain (Poco::Net::StreamSocket& socket);
 
     const std::string hubAddress;
     const int hubPort;
-    Poco::Net::ServerSocket listener;
+    std::vector<Poco::Net::ServerSocket> listeners;
     int port = 0;
 
     std::mutex lock;

@@ -32,6 +32,9 @@ public:
         whose choice it may be may lose it. */
     void picked (int instance, const std::string& unit);
 
+    /** Another hub address was saved: the instance forgets its choice. */
+    void forgotten (int instance) { entries[(size_t) instance].possible.insert (""); }
+
     /** The unit left the hub: those whose choice it is may lose it. */
     void removed (const std::string& unit);
 

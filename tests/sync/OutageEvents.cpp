@@ -87,10 +87,16 @@ void OutageEvents::claimDuringAnOutage (int instance)
 
 void OutageEvents::endSilentConnections()
 {
-    const auto lastWords = world.random() % 2 == 0;
+    for (size_t i = 0; i < world.networks.size(); ++i)
+    {
+        if (!world.networks[i]->hasSilentConnections())
+            continue;
 
-    for (auto& network : world.networks)
-        network->endSilentConnections (lastWords);
+        const auto lastWords = world.random() % 2 == 0;
+        world.networks[i]->endSilentConnections (lastWords);
+        world.note ("the hub notices that " + world.nameOf ((int) i) + "'s silent connection died" +
+                    (lastWords ? ", after reading what it sent last" : ""));
+    }
 }
 
 //==============================================================================

@@ -4,7 +4,8 @@
 
 /** The events of a randomized world in which an instance's network goes silent: the link is given
     up while the hub keeps the connection, and its unit, until the world lets it know that the
-    connection died (at the next quiet point), after reading, or not, what the instance sent last.
+    connection died (before the next event or quiet point: about as soon as a hub whose resends
+    meet this computer again would), after reading, or not, what the instance sent last.
     Meanwhile the host may restore a state, the choice may move away and back while the hub hangs,
     or another instance may claim the unit. Message thread. */
 class OutageEvents

@@ -3,6 +3,7 @@
 #include "app/KolvarControlPlugin.h"
 #include "controls/PvnDropDownBox.h"
 #include "editor/ComponentSearch.h"
+#include "editor/PvnSettingsDialog.h"
 #include "presets/PresetFolder.h"
 #include "support/EditorSnapshot.h"
 #include "support/HostStateBlob.h"
@@ -38,7 +39,8 @@ PromiseWorld::PromiseWorld (unsigned seedToUse)
     for (int i = 0; i < numInstances; ++i)
     {
         // Each instance reaches the hub over a network of its own, which can go silent.
-        parts.networks.push_back (std::make_unique<LinkCutter> (hubAddress, reservedPort.getPort(), hubAddress));
+        parts.networks.push_back (std::make_unique<LinkCutter> (
+            hubAddress, reservedPort.getPort(), std::vector<std::string> { hubAddress, otherHubAddress }));
         const auto port = parts.networks.back()->getPort();
         const auto timings = withQuickDeliveryTimeout();
         parts.instances.push_back (i == 0 ? std::make_unique<KolvarControlPlugin> (port, timings)
@@ -95,90 +97,42 @@ void PromiseWorld::startHub()
 //==============================================================================
 void PromiseWorld::runRandomEvent()
 {
+    outages.endSilentConnections();
     const auto index = parts.randomInstance();
 
-    switch (parts.random() % 28)
+    // clang-format off
+    switch (parts.random() % 29)
     {
-        case 0:
-            changeParameters (index, 1 + int (parts.random() % 5));
-            break;
-        case 1:
-            changeFromTwoThreads (index);
-            break;
-        case 2:
-            hardware.moveOnTheHardware();
-            break;
-        case 3:
-            loadPreset (index);
-            break;
-        case 4:
-            savePreset (index);
-            break;
-        case 5:
-            restoreOwnState (index);
-            break;
-        case 6:
-            restoreAnotherInstancesState (index);
-            break;
-        case 7:
-            restoreStateWithoutUnit (index);
-            break;
+        case 0:  changeParameters (index, 1 + int (parts.random() % 5)); break;
+        case 1:  changeFromTwoThreads (index); break;
+        case 2:  hardware.moveOnTheHardware(); break;
+        case 3:  loadPreset (index); break;
+        case 4:  savePreset (index); break;
+        case 5:  restoreOwnState (index); break;
+        case 6:  restoreAnotherInstancesState (index); break;
+        case 7:  restoreStateWithoutUnit (index); break;
         case 8:
-        case 9:
-            pickUnit (index);
-            break;
-        case 10:
-            unplugOrPlugIn();
-            break;
-        case 11:
-            burstWhileTheHubStalls (index);
-            break;
-        case 12:
-            outages.silenceTheLink (index);
-            break;
-        case 13:
-            answerAPickLate (index);
-            break;
-        case 14:
-            compare.switchSlots (index);
-            break;
-        case 15:
-            compare.copyToTheOtherSlot (index);
-            break;
-        case 16:
-            compare.pasteSettings (index);
-            break;
-        case 17:
-            compare.undoOrRedo (index, parts.random() % 2 == 0);
-            break;
-        case 18:
-            compare.compareAndUndo (index, 2 + int (parts.random() % 5));
-            break;
-        case 19:
-            outages.restoreDuringAnOutage (index);
-            break;
-        case 20:
-            outages.moveAwayAndBackWhileTheHubHangs (index);
-            break;
-        case 21:
-            outages.claimDuringAnOutage (index);
-            break;
-        case 22:
-            unplugWhileTheSelectorIsOpen();
-            break;
-        case 23:
-            restartHub();
-            break;
-        case 24:
-            hardware.moveDuringAutomation (index);
-            break;
-        case 25:
-            hardware.moveDuringAPersonsGesture (index);
-            break;
-        default:
-            changeParameters (index, 1);
-            break;
+        case 9:  pickUnit (index); break;
+        case 10: unplugOrPlugIn(); break;
+        case 11: burstWhileTheHubStalls (index); break;
+        case 12: outages.silenceTheLink (index); break;
+        case 13: answerAPickLate (index); break;
+        case 14: compare.switchSlots (index); break;
+        case 15: compare.copyToTheOtherSlot (index); break;
+        case 16: compare.pasteSettings (index); break;
+        case 17: compare.undoOrRedo (index, parts.random() % 2 == 0); break;
+        case 18: compare.compareAndUndo (index, 2 + int (parts.random() % 5)); break;
+        case 19: outages.restoreDuringAnOutage (index); break;
+        case 20: outages.moveAwayAndBackWhileTheHubHangs (index); break;
+        case 21: outages.claimDuringAnOutage (index); break;
+        case 22: unplugWhileTheSelectorIsOpen(); break;
+        case 23: restartHub(); break;
+        case 24: hardware.moveDuringAutomation (index); break;
+        case 25: hardware.moveDuringAPersonsGesture (index); break;
+        case 26: saveTheHubsOtherAddress(); break;
+        default: changeParameters (index, 1); break;
     }
+    // clang-format on
 }
 
 void PromiseWorld::changeParameters (int index, int count)
@@ -327,6 +281,28 @@ void PromiseWorld::unplugWhileTheSelectorIsOpen()
 
     pumpPendingMessages();
     parts.note ("instance 0's selector is open on " + unit + ", which is unplugged before the click on it");
+}
+
+void PromiseWorld::saveTheHubsOtherAddress()
+{
+    // In instance 0's settings the user saves the address the hub is also reached at: every
+    // instance of the process follows it at once, and forgets its unit.
+    const auto address = savedAddress == hubAddress ? otherHubAddress : hubAddress;
+    ComponentSearch::findByName<juce::Button> (*editor, "SettingsButton")->triggerClick();
+    pumpPendingMessages();
+    auto& dialog = *ComponentSearch::find<PvnSettingsDialog> (*editor);
+    ComponentSearch::nth<PvnDropDownBox> (dialog, 0)->setSelectedId (2, juce::sendNotificationSync);
+    ComponentSearch::find<juce::TextEditor> (dialog)->setText (address, true);
+    pumpPendingMessages();
+    ComponentSearch::findByName<juce::TextButton> (dialog, "Save")->triggerClick();
+    ComponentSearch::findByName<juce::TextButton> (dialog, "Close")->triggerClick();
+    pumpPendingMessages();
+    savedAddress = address;
+
+    for (int i = 0; i < numInstances; ++i)
+        parts.ledger.forgotten (i);
+
+    parts.note ("instance 0's settings save the hub address " + address);
 }
 
 void PromiseWorld::restartHub()

@@ -23,7 +23,8 @@
     The events: host changes from the message thread and from another thread at the same time,
     controls moved on the hardware (HardwareEvents), presets loaded and saved, states restored (the instance's
     own, another instance's naming the unit it holds, one naming no unit), units picked,
-    unplugged (also while a selector is open) and plugged in again, the hub restarted, its
+    unplugged (also while a selector is open) and plugged in again, the hub restarted, the hub's
+    address saved in one instance's settings (every instance follows it), its
     writes cut at random points with garbage between frames, bursts of changes while the hub
     stops reading, picks that the hub answers only after a restore, another pick or another
     instance's claim, the compare strip and the host's undo (CompareEvents), and outages of one
@@ -70,6 +71,7 @@ private:
     void unplugOrPlugIn();
     void unplugWhileTheSelectorIsOpen();
     void restartHub();
+    void saveTheHubsOtherAddress();
     void burstWhileTheHubStalls (int instance);
     void answerAPickLate (int instance);
     void restore (int instance, const juce::MemoryBlock& state, const std::string& unit);
@@ -83,6 +85,8 @@ private:
     // this one restarts; the hub listens on a loopback address of its own.
     const ReservedPort reservedPort;
     const std::string hubAddress { "127.61.0.2" };
+    const std::string otherHubAddress { "127.61.0.3" }; // the networks reach the hub from both
+    std::string savedAddress = hubAddress;
     int hubGeneration = 0;
     SentValueLog sentValues;
     std::unique_ptr<juce::AudioProcessorEditor> editor; // instance 0's, open all along
