@@ -26,7 +26,8 @@ failures=0
 while [ "$SECONDS" -lt "$end" ]; do
     seed=$(( (RANDOM << 15 | RANDOM) + 100 ))
 
-    if ! KOLVAR_PROMISE_SEED="$seed" "$build/tests/sync/kolvar_sync_tests" \
+    # The check keeps an editor open: each seed gets a virtual display of its own.
+    if ! KOLVAR_PROMISE_SEED="$seed" xvfb-run -a -s "-screen 0 1920x1080x24" "$build/tests/sync/kolvar_sync_tests" \
         --gtest_filter='UnitPromise.*' >> "$log" 2>&1; then
         failures=$((failures + 1))
         echo "seed $seed failed (see $log)"

@@ -5,6 +5,7 @@
 #include "sync/CompareEvents.h"
 #include "sync/HardwareEvents.h"
 #include "sync/OutageEvents.h"
+#include "sync/PromiseChecks.h"
 #include "sync/SentValueLog.h"
 #include "sync/WorldParts.h"
 
@@ -56,10 +57,6 @@ private:
     void startHub();
     KolvarControlAudioProcessor& instance (int index) { return *parts.instances[(size_t) index]; }
 
-    std::string describeBreach();
-    std::string describeInstanceBreach (int instance, const std::vector<HubSimulator::Unit>& units);
-    HubSimulator::Controls valuesOf (int instance);
-
     void changeParameters (int instance, int count);
     void changeFromTwoThreads (int instance);
     void loadPreset (int instance);
@@ -89,7 +86,7 @@ private:
     std::string savedAddress = hubAddress;
     int hubGeneration = 0;
     SentValueLog sentValues;
+    PromiseChecks checks { parts, sentValues };
     std::unique_ptr<juce::AudioProcessorEditor> editor; // instance 0's, open all along
-    std::unique_ptr<EditorChangeListener> newEditorsListener;
     int numPresetsSaved = 0;
 };

@@ -17,4 +17,6 @@ bash "$root/tools/build-sanitized.sh" thread build-tsan kolvar_thread_tests kolv
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan/suppressions.txt"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$root/build-tsan/tests/threads/kolvar_thread_tests"
-KOLVAR_PROMISE_SEED=1,2 "$root/build-tsan/tests/sync/kolvar_sync_tests" --gtest_filter='UnitPromise.*:RecallWhileLinked.*'
+# The randomized check keeps an editor open: it needs a display too.
+KOLVAR_PROMISE_SEED=1,2 xvfb-run -a -s "-screen 0 1280x1024x24" "$root/build-tsan/tests/sync/kolvar_sync_tests" \
+    --gtest_filter='UnitPromise.*:RecallWhileLinked.*'
