@@ -26,7 +26,6 @@ ClaimTracker::Effects ClaimTracker::linkLost (Clock::time_point now)
     unanswered.clear();
     units.clear();
     claimTold.clear();
-    waitEnds.reset();
 
     // A pick the hub never answered is forgotten.
     forgetPick();
@@ -36,10 +35,7 @@ ClaimTracker::Effects ClaimTracker::linkLost (Clock::time_point now)
 ClaimTracker::Effects ClaimTracker::linkRegistered (Clock::time_point now)
 {
     if (const auto length = lostConnections.connectionRegistered (now, silence, wait))
-    {
         waitLength = *length;
-        waitEnds = now + *length;
-    }
 
     return apply (choice.empty() ? Event::registeredWithoutChoice : Event::registeredWithChoice);
 }
@@ -140,12 +136,9 @@ ClaimTracker::Effects ClaimTracker::timePassed (Clock::time_point now)
     Effects effects;
     lastEvent.reset();
 
-    if (waitEnds && now >= *waitEnds)
-    {
-        waitEnds.reset();
-        lostConnections.clear();
+    // The wait for the unit is over once no lost connection that may hold it is waited for.
+    if (lostConnections.endWaitsPassed (now) && !lostConnections.mayHold (choice))
         effects = apply (Event::waitExpired);
-    }
 
     if (giveWayEnds && now >= *giveWayEnds)
     {
@@ -165,7 +158,6 @@ ClaimTracker::Effects ClaimTracker::hubChanged()
     units.clear();
     claimTold.clear();
     pickFallback.reset();
-    waitEnds.reset();
     return apply (Event::hubChanged);
 }
 
@@ -236,17 +228,16 @@ void ClaimTracker::noteWhoHoldsTheChoice()
 
     if (state != State::givingWay)
         giveWayEnds.reset();
-
-    if (!lostConnections.isPending())
-        waitEnds.reset();
 }
 
 std::optional<ClaimTracker::Clock::time_point> ClaimTracker::nextWake() const
 {
-    if (waitEnds && giveWayEnds)
-        return std::min (*waitEnds, *giveWayEnds);
+    const auto waitEnd = lostConnections.getNextWaitEnd();
 
-    return waitEnds ? waitEnds : giveWayEnds;
+    if (waitEnd && giveWayEnds)
+        return std::min (*waitEnd, *giveWayEnds);
+
+    return waitEnd ? waitEnd : giveWayEnds;
 }
 
 void ClaimTracker::keepOnlyTheChoice (Effects& effects)

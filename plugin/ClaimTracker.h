@@ -103,7 +103,6 @@ private:
     std::string claimTold;                  // taken from this connection: its listing is no news
     LostConnectionClaims lostConnections;
     LostUnitWait::Duration waitLength {};
-    std::optional<Clock::time_point> waitEnds;    // while the lost connections are waited for
     std::optional<Clock::time_point> giveWayEnds; // while the state is givingWay
     bool heldElsewhere = false;                   // the choice was last seen held by another client
     std::optional<Event> lastEvent;

@@ -5,74 +5,121 @@
 void LostConnectionClaims::connectionLost (const std::string& heldUnit, const std::vector<std::string>& claims,
                                            Clock::time_point now)
 {
-    if (heldUnit.empty() && claims.empty())
-        return;
-
-    if (!isPending())
-        firstLost = now;
-
-    if (!heldUnit.empty())
-        heldUnits.insert (heldUnit);
-
-    unansweredClaims.insert (unansweredClaims.end(), claims.begin(), claims.end());
+    if (!heldUnit.empty() || !claims.empty())
+        lost.push_back ({ heldUnit, claims, now, std::nullopt });
 }
 
 std::optional<LostUnitWait::Duration> LostConnectionClaims::connectionRegistered (Clock::time_point now,
                                                                                   LostUnitWait::Duration silence,
                                                                                   const LostUnitWait& wait)
 {
-    if (!isPending())
-        return std::nullopt;
+    std::optional<LostUnitWait::Duration> longest;
 
-    const auto outage = std::chrono::duration_cast<LostUnitWait::Duration> (now - firstLost) + silence;
-    return wait.after (outage);
+    for (auto& connection : lost)
+    {
+        if (connection.waitEnd)
+            continue;
+
+        const auto outage = std::chrono::duration_cast<LostUnitWait::Duration> (now - connection.lostAt) + silence;
+        const auto length = wait.after (outage);
+        connection.waitEnd = now + length;
+        longest = longest ? std::max (*longest, length) : length;
+    }
+
+    return longest;
 }
 
 bool LostConnectionClaims::takeNews (const std::string& unit, News news)
 {
+    auto byLostConnection = false;
+
     switch (news)
     {
         case News::freed:
         case News::removed:
-            // Claims of a unit they held brought no news; read before they let it go.
-            if (heldUnits.erase (unit) != 0)
-                while (!unansweredClaims.empty() && unansweredClaims.front() == unit)
-                    unansweredClaims.erase (unansweredClaims.begin());
+            // Claims of a unit it held brought no news; read before it let the unit go.
+            for (auto& connection : lost)
+            {
+                if (connection.held != unit)
+                    continue;
 
-            return false;
+                connection.held.clear();
+
+                while (!connection.unanswered.empty() && connection.unanswered.front() == unit)
+                    connection.unanswered.erase (connection.unanswered.begin());
+            }
+
+            break;
 
         case News::claimedAnew:
-            return answerNextClaim (unit);
+            byLostConnection = answerNextClaim (unit);
+            break;
 
         case News::stillClaimed:
-            return answerNextClaim (unit) || heldUnits.count (unit) != 0;
+            byLostConnection = answerNextClaim (unit) || mayHold (unit);
+            break;
     }
 
-    return false;
+    forgetThoseDone();
+    return byLostConnection;
 }
 
 bool LostConnectionClaims::mayHold (const std::string& unit) const
 {
-    return heldUnits.count (unit) != 0 ||
-           std::find (unansweredClaims.begin(), unansweredClaims.end(), unit) != unansweredClaims.end();
+    return std::any_of (lost.begin(), lost.end(),
+                        [&] (const Connection& connection)
+                        {
+                            return connection.held == unit ||
+                                   std::find (connection.unanswered.begin(), connection.unanswered.end(), unit) !=
+                                       connection.unanswered.end();
+                        });
 }
 
-void LostConnectionClaims::clear()
+bool LostConnectionClaims::endWaitsPassed (Clock::time_point now)
 {
-    heldUnits.clear();
-    unansweredClaims.clear();
+    const auto before = lost.size();
+    lost.erase (std::remove_if (lost.begin(), lost.end(),
+                                [now] (const Connection& connection)
+                                { return connection.waitEnd && *connection.waitEnd <= now; }),
+                lost.end());
+    return lost.size() != before;
+}
+
+std::optional<LostConnectionClaims::Clock::time_point> LostConnectionClaims::getNextWaitEnd() const
+{
+    std::optional<Clock::time_point> next;
+
+    for (const auto& connection : lost)
+        if (connection.waitEnd)
+            next = next ? std::min (*next, *connection.waitEnd) : *connection.waitEnd;
+
+    return next;
 }
 
 bool LostConnectionClaims::answerNextClaim (const std::string& unit)
 {
     // The hub reads a connection's claims in order, and claims of the unit it holds bring no news.
-    const auto next = std::find_if (unansweredClaims.begin(), unansweredClaims.end(),
-                                    [this] (const std::string& claim) { return heldUnits.count (claim) == 0; });
+    for (auto& connection : lost)
+    {
+        auto& claims = connection.unanswered;
+        const auto next = std::find_if (claims.begin(), claims.end(),
+                                        [&] (const std::string& claim) { return claim != connection.held; });
 
-    if (next == unansweredClaims.end() || *next != unit)
-        return false;
+        if (next != claims.end() && *next == unit)
+        {
+            claims.erase (claims.begin(), std::next (next));
+            connection.held = unit;
+            return true;
+        }
+    }
 
-    unansweredClaims.erase (unansweredClaims.begin(), std::next (next));
-    heldUnits.insert (unit);
-    return true;
+    return false;
+}
+
+void LostConnectionClaims::forgetThoseDone()
+{
+    lost.erase (std::remove_if (lost.begin(), lost.end(),
+                                [] (const Connection& connection)
+                                { return connection.held.empty() && connection.unanswered.empty(); }),
+                lost.end());
 }

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,10 +15,11 @@
 
     The hub's list cannot tell a lost connection of this instance from another client, so its news
     is weighed here: a unit listed as claimed that a lost connection held or claimed may be its;
-    a unit claimed anew is taken for the lost connections' when it is the one their next
-    unanswered claim names, as the hub reads a connection's claims in order (the claim is then
-    answered: it counts once). This business ends when the hub shows that it let their units go
-    with no claim of theirs left unanswered, or when the wait (LostUnitWait) has passed.
+    a unit claimed anew is taken for a lost connection's when it is the one its next unanswered
+    claim names, as the hub reads a connection's claims in order (the claim is then answered: it
+    counts once). Each lost connection's business ends when the hub shows that it let its unit go
+    with no claim of its left unanswered, or when its own wait (LostUnitWait, from its own outage)
+    has passed.
 
     Used under the claim's lock; no thread of its own. */
 class LostConnectionClaims
@@ -40,9 +40,10 @@ public:
     void connectionLost (const std::string& heldUnit, const std::vector<std::string>& unansweredClaims,
                          Clock::time_point now);
 
-    /** A new connection has registered: how long to wait for the hub to let the lost connections
-        go, counted from now; nothing when there is nothing to wait for. The silence is how long
-        the link waits without delivering anything before it gives a connection up. */
+    /** A new connection has registered: the connections lost since the last one are waited for
+        from now on, as long as their outage suggests; returns how long that is, or nothing when
+        none was lost. The silence is how long the link waits without delivering anything before it
+        gives a connection up. */
     std::optional<LostUnitWait::Duration> connectionRegistered (Clock::time_point now, LostUnitWait::Duration silence,
                                                                 const LostUnitWait& wait);
 
@@ -53,18 +54,30 @@ public:
     /** Whether a lost connection may hold the unit, or still claim it. */
     bool mayHold (const std::string& unit) const;
 
-    /** Whether anything is left to wait for. */
-    bool isPending() const noexcept { return !heldUnits.empty() || !unansweredClaims.empty(); }
+    /** Lets go of the lost connections whose wait has passed; returns whether there were any. */
+    bool endWaitsPassed (Clock::time_point now);
 
-    /** The wait has passed, or another hub is used: nothing of the lost connections counts any more. */
-    void clear();
+    /** When the next wait passes; nothing while no wait is under way. */
+    std::optional<Clock::time_point> getNextWaitEnd() const;
+
+    bool isPending() const noexcept { return !lost.empty(); }
+
+    /** Another hub is used: nothing of the lost connections counts any more. */
+    void clear() { lost.clear(); }
 
 private:
-    bool answerNextClaim (const std::string& unit);
+    struct Connection
+    {
+        std::string held;                    // the unit the hub may still give it
+        std::vector<std::string> unanswered; // in the order the hub reads them
+        Clock::time_point lostAt;
+        std::optional<Clock::time_point> waitEnd; // set once the next connection registers
+    };
 
-    std::set<std::string> heldUnits;           // at most one a connection
-    std::vector<std::string> unansweredClaims; // in the order the hub reads them
-    Clock::time_point firstLost;
+    bool answerNextClaim (const std::string& unit);
+    void forgetThoseDone();
+
+    std::vector<Connection> lost; // oldest first
 
     JUCE_LEAK_DETECTOR (LostConnectionClaims)
 };

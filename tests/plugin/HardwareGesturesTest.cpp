@@ -204,8 +204,8 @@ TEST_P (HardwareGesturesTest, APersonsGestureOnAnotherThreadEndsTheHardwaresAtTh
 }
 
 INSTANTIATE_TEST_SUITE_P (Channels, HardwareGesturesTest, ::testing::Bool(),
-                          [] (const auto& info)
-                          { return std::string (info.param ? "ThroughJuceGestures" : "ToTheHostDirectly"); });
+                          [] (const auto& test)
+                          { return std::string (test.param ? "ThroughJuceGestures" : "ToTheHostDirectly"); });
 
 TEST (HardwareGesturesWithoutAChannel, MovesAreValuesSetAtOnceAndAPersonsGestureStillWins)
 {

@@ -97,3 +97,22 @@ TEST (LostConnectionClaims, IsWaitedForAboutAsLongAgainAsTheOutageLasted)
     restarted.connectionLost ("A", {}, lost);
     EXPECT_EQ (restarted.connectionRegistered (lost, 0s, wait), wait.shortest) << "a reset link, a short outage";
 }
+
+TEST (LostConnectionClaims, EachLostConnectionIsWaitedForAfterItsOwnOutageOnly)
+{
+    const LostUnitWait wait;
+    const auto silence = 5s;
+    LostConnectionClaims claims;
+
+    // A first outage of a second, with a claim left unanswered: waited for 8 s.
+    claims.connectionLost ("", { "X" }, lost);
+    EXPECT_EQ (claims.connectionRegistered (lost + 1s, silence, wait), 8s);
+
+    // A minute later, another: its own 8 s, and the first one's wait, long over, ends with it.
+    claims.connectionLost ("B", {}, lost + 60s);
+    EXPECT_EQ (claims.connectionRegistered (lost + 61s, silence, wait), 8s);
+    EXPECT_TRUE (claims.endWaitsPassed (lost + 62s));
+    EXPECT_FALSE (claims.mayHold ("X")) << "an old outage's claim outlived its wait";
+    EXPECT_TRUE (claims.mayHold ("B"));
+    EXPECT_EQ (claims.getNextWaitEnd(), lost + 69s);
+}

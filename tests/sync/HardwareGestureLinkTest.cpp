@@ -70,5 +70,5 @@ TEST_P (PersonsGestureOverTheLink, TheUnitGoesBackToThePersonsValueAndFollowsOnc
 }
 
 INSTANTIATE_TEST_SUITE_P (Moves, PersonsGestureOverTheLink, ::testing::Bool(),
-                          [] (const auto& info)
-                          { return std::string (info.param ? "AsGesturesOnAHostThread" : "AsValues"); });
+                          [] (const auto& test)
+                          { return std::string (test.param ? "AsGesturesOnAHostThread" : "AsValues"); });
