@@ -59,6 +59,14 @@ void SettingsCompare::copyActiveToOther()
 
 bool SettingsCompare::paste (const ParameterSet::Values& values) { return parameters.apply (values); }
 
+bool SettingsCompare::paste (const Settings& settings)
+{
+    const auto changed = parameters.apply (settings.values);
+    presets.restore (settings.presetModified, settings.presetName, lookup,
+                     [this] (int index) { return parameters.read (index); });
+    return changed;
+}
+
 void SettingsCompare::writeState (juce::OutputStream& stream) const
 {
     SettingsSlotsField::Content content;
