@@ -5,7 +5,6 @@
 #include "editor/KolvarControlAudioProcessorEditor.h"
 #include "settings/EditorSize.h"
 #include "support/HostStateBlob.h"
-#include "support/HubAddressSetting.h"
 #include "support/MessagePump.h"
 #include "support/SilentLink.h"
 
@@ -25,7 +24,6 @@ EditorTruthWorld::EditorTruthWorld (unsigned seed)
     : random (seed)
 {
     startHub();
-    storeHubAddress (hubAddress);
     processor = std::make_unique<KolvarControlPlugin> (reservedPort.getPort(), withQuickDeliveryTimeout());
     other = std::make_unique<KolvarControlAudioProcessor> (reservedPort.getPort(), withQuickDeliveryTimeout());
 

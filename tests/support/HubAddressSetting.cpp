@@ -9,3 +9,5 @@ void storeHubAddress (const juce::String& address)
     getAppSettings().getUserSettings()->setValue (AppSettingsKeys::masterIpAddress, address);
     ASSERT_TRUE (saveAppSettings());
 }
+
+HubAddressSetting::HubAddressSetting (const juce::String& address) { storeHubAddress (address); }

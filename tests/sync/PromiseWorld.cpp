@@ -3,7 +3,6 @@
 #include "editor/SettingsText.h"
 #include "presets/PresetFolder.h"
 #include "support/HostStateBlob.h"
-#include "support/HubAddressSetting.h"
 #include "support/Polling.h"
 #include "support/SilentLink.h"
 
@@ -17,7 +16,6 @@ PromiseWorld::PromiseWorld (unsigned seedToUse)
       random (seedToUse)
 {
     startHub();
-    storeHubAddress (hubAddress);
 
     for (int i = 0; i < numInstances; ++i)
     {

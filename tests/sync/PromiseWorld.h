@@ -2,6 +2,7 @@
 
 #include "kolvar-hub/HubSimulator.h"
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "support/HubAddressSetting.h"
 #include "support/ReservedPort.h"
 #include "sync/SentValueLog.h"
 
@@ -90,6 +91,7 @@ private:
     // this one restarts; the hub listens on a loopback address of its own.
     const ReservedPort reservedPort;
     const std::string hubAddress { "127.61.0.2" };
+    const HubAddressSetting hubAddressSetting { hubAddress };
     int hubGeneration = 0;
     SentValueLog sentValues;
     std::unique_ptr<HubSimulator> hub;
