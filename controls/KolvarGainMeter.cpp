@@ -2,6 +2,8 @@
 
 #include "controls/PanelArtwork.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr float designWidth = 181.0f;
@@ -23,12 +25,22 @@ const std::vector<KolvarGainMeter::LedSpot>& KolvarGainMeter::getLedSpots()
     return spots;
 }
 
+int KolvarGainMeter::countLitPairs (int level) noexcept
+{
+    const auto& spots = getLedSpots();
+    return (int) std::count_if (spots.begin(), spots.end(),
+                                [level] (const LedSpot& spot) { return level >= spot.threshold; });
+}
+
 KolvarGainMeter::KolvarGainMeter (juce::AudioParameterBool* expanderModeParameter)
     : ledSpots (getLedSpots()),
       expanderMode (expanderModeParameter)
 {
+    if (expanderMode != nullptr)
+        expanderAttachment = std::make_unique<juce::ParameterAttachment> (*expanderMode, [this] (float)
+                                                                          { repaintPairs (0, shownPairs); });
+
     useArtworkSet (PanelArtwork::chooseSetForChosenSize());
-    startTimer (2);
 }
 
 void KolvarGainMeter::useArtworkSet (int setPercent)
@@ -57,22 +69,26 @@ KolvarGainMeter::~KolvarGainMeter()
 
 void KolvarGainMeter::setLevel (int level)
 {
-    bool rose = false;
+    auto changesTheLeds = false;
 
     {
         const juce::ScopedLock scopedLock (lock);
+        const auto litBefore = countLitPairs (displayedLevel);
+        const auto litAfter = countLitPairs (level);
 
         if (level > displayedLevel)
         {
             displayedLevel = targetLevel = level;
             rampStepsLeft = 0;
-            rose = true;
+            changesTheLeds = litAfter != litBefore;
         }
         else if (level != targetLevel)
         {
             targetLevel = level;
+            changesTheLeds = litAfter != litBefore;
 
-            if (releaseSteps > 0)
+            // A fall that darkens no LED has nothing to draw: it ends at once.
+            if (releaseSteps > 0 && changesTheLeds)
             {
                 rampStepsLeft = releaseSteps;
                 rampStep = (level - displayedLevel) / releaseSteps;
@@ -87,61 +103,94 @@ void KolvarGainMeter::setLevel (int level)
 
     lastLevel = level;
 
-    if (rose)
-        triggerAsyncUpdate();
+    if (!changesTheLeds)
+        return;
+
+    triggerAsyncUpdate();
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        handleUpdateNowIfNeeded();
 }
 
 int KolvarGainMeter::getControlValue() const { return lastLevel; }
 
 int KolvarGainMeter::getControlId() const { return id; }
 
-int KolvarGainMeter::advanceFall()
+KolvarGainMeter::Step KolvarGainMeter::advanceFall()
 {
     const juce::ScopedLock scopedLock (lock);
 
     if (rampStepsLeft == 0)
-        return targetLevel;
+        return { displayedLevel, false };
 
     if (--rampStepsLeft > 0)
         displayedLevel += rampStep;
     else
         displayedLevel = targetLevel;
 
-    return displayedLevel;
+    return { displayedLevel, rampStepsLeft > 0 };
 }
 
-void KolvarGainMeter::paint (juce::Graphics& g)
+void KolvarGainMeter::step()
 {
-    const auto level = advanceFall();
+    if (destroying)
+        return;
+
+    const auto next = advanceFall();
+    show (countLitPairs (next.level));
+
+    if (!next.falling)
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer (fallStepMs);
+}
+
+void KolvarGainMeter::timerCallback() { step(); }
+
+void KolvarGainMeter::handleAsyncUpdate() { step(); }
+
+void KolvarGainMeter::show (int pairs)
+{
+    if (pairs == shownPairs)
+        return;
+
+    repaintPairs (std::min (pairs, shownPairs), std::max (pairs, shownPairs));
+    shownPairs = pairs;
+}
+
+void KolvarGainMeter::repaintPairs (int first, int end)
+{
+    for (auto index = first; index < end; ++index)
+        for (const auto mirrored : { false, true })
+            repaint (getLedBounds (ledSpots[(size_t) index], mirrored).getSmallestIntegerContainer().expanded (1));
+}
+
+juce::Rectangle<float> KolvarGainMeter::getLedBounds (const LedSpot& spot, bool mirrored) const
+{
     const auto width = (float) getWidth();
     const auto height = (float) getHeight();
     const auto ledWidth = width * 0.08287293f;
     const auto ledHeight = height * 0.12605043f;
+    const auto centreX = (spot.x + 3.0f) / designWidth * width;
+    const auto top = (spot.y + 3.0f) / designHeight * height - ledHeight * 0.5f;
+    return { (mirrored ? width - centreX : centreX) - ledWidth * 0.5f, top, ledWidth, ledHeight };
+}
 
+void KolvarGainMeter::paint (juce::Graphics& g)
+{
     if (!unlit.isValid())
         loadLedImages();
 
     const auto& lit = expanderMode != nullptr && expanderMode->get() ? litBlue : litRed;
 
-    for (const auto& spot : ledSpots)
+    for (size_t index = 0; index < ledSpots.size(); ++index)
     {
-        const auto& image = level >= spot.threshold ? lit : unlit;
-        const auto centreX = (spot.x + 3.0f) / designWidth * width;
-        const auto top = (spot.y + 3.0f) / designHeight * height - ledHeight * 0.5f;
+        for (const auto mirrored : { false, true })
+        {
+            const auto bounds = getLedBounds (ledSpots[index], mirrored);
 
-        g.drawImage (image, { centreX - ledWidth * 0.5f, top, ledWidth, ledHeight });
-        g.drawImage (image, { width - centreX - ledWidth * 0.5f, top, ledWidth, ledHeight });
+            if (g.clipRegionIntersects (bounds.getSmallestIntegerContainer()))
+                g.drawImage ((int) index < shownPairs ? lit : unlit, bounds);
+        }
     }
-}
-
-void KolvarGainMeter::timerCallback()
-{
-    if (!destroying)
-        repaint();
-}
-
-void KolvarGainMeter::handleAsyncUpdate()
-{
-    if (!destroying)
-        repaint();
 }

@@ -31,17 +31,23 @@ PvnTooltipWindow::PvnTooltipWindow (juce::Component* parent)
     setOpaque (true);
     setAccessible (false);
 
-    if (parent != nullptr)
-        parent->addChildComponent (this);
+    if (parent == nullptr)
+        return;
 
+    parent->addChildComponent (this);
+
+    // The parent's events and those of everything in it: a listener of the whole desktop would
+    // have the library look for the mouse ten times a second, whether it moves or not.
     if (juce::Desktop::getInstance().getMainMouseSource().canHover())
-        juce::Desktop::getInstance().addGlobalMouseListener (this);
+        parent->addMouseListener (this, true);
 }
 
 PvnTooltipWindow::~PvnTooltipWindow()
 {
     hideTip();
-    juce::Desktop::getInstance().removeGlobalMouseListener (this);
+
+    if (auto* parent = getParentComponent())
+        parent->removeMouseListener (this);
 }
 
 void PvnTooltipWindow::showTip (juce::Point<int> point, const juce::String& text)

@@ -6,7 +6,7 @@
 
 /** The value tip: while a control is held, a small box under it shows the control's value
     text, following drags and wheel moves, and it disappears on release. Hovering shows nothing.
-    It watches every mouse event of the application and lives as a child of the editor. */
+    It lives as a child of the editor and watches the mouse events of everything in the editor. */
 class PvnTooltipWindow : public juce::Component
 {
 public:

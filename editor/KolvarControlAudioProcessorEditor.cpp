@@ -180,6 +180,10 @@ void KolvarControlAudioProcessorEditor::setUpChildren()
 
     tooltipWindow.setLookAndFeel (&lookAndFeel);
     compareBarTips.setLookAndFeel (&lookAndFeel);
+    compareBar.onNote = [this] (juce::Component& button, const juce::String& note)
+    {
+        compareBarTips.showNote (button, note);
+    };
 
     // Later children draw above earlier ones; the hard bypass sits inside the meter's ring.
     addAndMakeVisible (tooltipWindow);

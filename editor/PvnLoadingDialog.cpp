@@ -52,34 +52,42 @@ void PvnLoadingDialog::timerCallback()
     if (isClosing)
         return;
 
-    repaint();
+    // Only the spinner turns: the veil and the text around it stay as they are.
+    repaint (getSpinnerBounds());
 
     if (++frameIndex > lastFrameIndex)
         frameIndex = 0;
 }
 
-void PvnLoadingDialog::paint (juce::Graphics& g)
+juce::Point<float> PvnLoadingDialog::getSpinnerCentre() const
 {
     const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
-    const auto baseWidth = (float) EditorSize::baseWidth;
-    const auto baseHeight = (float) EditorSize::baseHeight;
+    return { w * 30.0f / (float) EditorSize::baseWidth + w * 0.5f, (float) getHeight() * 0.4f };
+}
 
+juce::Rectangle<int> PvnLoadingDialog::getSpinnerBounds() const
+{
+    // The spinner is 128 pixels at the base size; the text sits on the middle of its ring.
+    const auto dw = (int) ((float) getWidth() * 128.0f / (float) EditorSize::baseWidth);
+    const auto dh = (int) ((float) getHeight() * 128.0f / (float) EditorSize::baseHeight);
+    const auto centre = getSpinnerCentre();
+    return { (int) (centre.x - (float) dw * 0.5f), (int) (centre.y - (float) dw * 0.5f), dw, dh };
+}
+
+void PvnLoadingDialog::paint (juce::Graphics& g)
+{
     g.fillAll (veil);
     g.setColour (foreground);
 
-    // The spinner is 128 pixels at the base size; the text sits on the middle of its ring.
-    const auto dw = (int) (w * 128.0f / baseWidth);
-    const auto dh = (int) (h * 128.0f / baseHeight);
-    const auto cx = w * 30.0f / baseWidth + w * 0.5f;
-    const auto cy = h * 0.4f;
     const auto frame = spinner.getFrame (frameIndex);
-    g.drawImage (frame, (int) (cx - (float) dw * 0.5f), (int) (cy - (float) dw * 0.5f), dw, dh, 0, 0, frame.getWidth(),
-                 frame.getHeight(), false);
+    const auto spinnerBounds = getSpinnerBounds();
+    g.drawImage (frame, spinnerBounds.getX(), spinnerBounds.getY(), spinnerBounds.getWidth(), spinnerBounds.getHeight(),
+                 0, 0, frame.getWidth(), frame.getHeight(), false);
+    const auto centre = getSpinnerCentre();
 
-    const auto textHeight = w * 12.0f / baseWidth;
+    const auto textHeight = (float) getWidth() * 12.0f / (float) EditorSize::baseWidth;
     g.setFont (g.getCurrentFont().withHeight (textHeight));
     const auto textWidth = (int) std::ceil (g.getCurrentFont().getStringWidthFloat (statusText));
-    g.drawText (statusText, (int) (cx - (float) textWidth * 0.5f), (int) (cy - textHeight * 0.5f), textWidth,
-                (int) textHeight, juce::Justification::centred, true);
+    g.drawText (statusText, (int) (centre.x - (float) textWidth * 0.5f), (int) (centre.y - textHeight * 0.5f),
+                textWidth, (int) textHeight, juce::Justification::centred, true);
 }

@@ -34,6 +34,9 @@ public:
     void timerCallback() override;
 
 private:
+    juce::Point<float> getSpinnerCentre() const;
+    juce::Rectangle<int> getSpinnerBounds() const;
+
     juce::String statusText;
     int frameIndex = 0;
     int lastFrameIndex = 0;

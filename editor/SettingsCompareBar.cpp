@@ -91,18 +91,26 @@ void SettingsCompareBar::copySettings()
     if (preset.isNotEmpty() && processor.isPresetModified())
         preset << "*";
 
-    juce::SystemClipboard::copyTextToClipboard (
-        SettingsText::make (processor.getParameterTree(), processor.getParameterSet().read(), preset));
+    const auto text = SettingsText::make (processor.getParameterTree(), processor.getParameterSet().read(), preset,
+                                          processor.getSelectedHardwareName());
+    juce::SystemClipboard::copyTextToClipboard (text);
+
+    if (onNote != nullptr)
+        onNote (copySettingsButton, juce::SystemClipboard::getTextFromClipboard() == text ? copiedNote : notCopiedNote);
 }
 
 void SettingsCompareBar::pasteSettings()
 {
     const auto reading =
         SettingsText::read (juce::SystemClipboard::getTextFromClipboard(), processor.getParameterTree());
+    auto& compare = processor.getSettingsCompare();
 
     if (reading.problem.isNotEmpty())
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, pasteRefusedTitle,
                                                 reading.problem);
+    else if (reading.presetName)
+        compare.paste (
+            SettingsCompare::Settings { reading.values, reading.presetName->toStdString(), reading.presetModified });
     else
-        processor.getSettingsCompare().paste (reading.values);
+        compare.paste (reading.values);
 }

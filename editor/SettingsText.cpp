@@ -1,17 +1,24 @@
 #include "editor/SettingsText.h"
 
+#include "editor/MailText.h"
 #include "editor/RecallSheetText.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace
 {
 constexpr const char* presetKey = "Preset:";
+constexpr const char* unitKey = "Unit:";
 constexpr int namedMissingControls = 3;
+constexpr int longestQuotedLine = 80;
+constexpr size_t longestProductLine = 200; // bytes, no-break spaces between the words included
+constexpr const char* productLineEnd = "settings";
 
 using Listed = RecallSheetText::ListedControl;
 
@@ -19,16 +26,25 @@ juce::String quoted (const juce::String& text) { return "\"" + text + "\""; }
 
 juce::String nameOf (const Listed& control) { return control.caption + " (" + control.section + ")"; }
 
+/** A line as a message quotes it: its start when it is long. */
+juce::String shortened (const juce::String& line)
+{
+    return line.length() <= longestQuotedLine
+               ? line
+               : line.substring (0, longestQuotedLine).trimEnd() + juce::String::fromUTF8 ("\xe2\x80\xa6");
+}
+
 /** Runs of white space as one blank, none at either end. */
 juce::String normalised (const juce::String& text)
 {
     return juce::StringArray::fromTokens (text, " \t", {}).joinIntoString (" ").trim();
 }
 
-bool isProductLine (const juce::String& line)
+bool isProductLine (const juce::String& text)
 {
+    const auto line = normalised (text);
     const juce::String product (JucePlugin_Name " ");
-    const juce::String suffix (" settings");
+    const auto suffix = " " + juce::String (productLineEnd);
 
     if (!line.startsWith (product) || !line.endsWith (suffix) || line.length() <= product.length() + suffix.length())
         return false;
@@ -40,20 +56,22 @@ bool isProductLine (const juce::String& line)
                                              { return part.isNotEmpty() && part.containsOnly ("0123456789"); });
 }
 
+bool beginsWithCaption (const juce::String& line, const Listed& control)
+{
+    const auto rest = line.substring (control.caption.length());
+    return line.startsWith (control.caption) &&
+           (rest.startsWithChar (' ') || rest.startsWithChar ('\t') || rest.startsWithChar ('['));
+}
+
 /** The control of the section whose caption begins the line, the longest such caption. */
 const Listed* findControl (const juce::String& section, const juce::String& line)
 {
     const Listed* found = nullptr;
 
     for (const auto& control : RecallSheetText::listedControls())
-    {
-        const auto rest = line.substring (control.caption.length());
-
-        if (control.section == section && line.startsWith (control.caption) &&
-            (rest.startsWithChar (' ') || rest.startsWithChar ('\t') || rest.startsWithChar ('[')) &&
+        if (control.section == section && beginsWithCaption (line, control) &&
             (found == nullptr || control.caption.length() > found->caption.length()))
             found = &control;
-    }
 
     return found;
 }
@@ -64,43 +82,52 @@ bool isSectionTitle (const juce::String& line)
     return std::any_of (controls.begin(), controls.end(), [&line] (const Listed& c) { return c.section == line; });
 }
 
-/** The reading of the text's lines, one after the other; stops at the first problem. */
+/** A section title, or a line that begins with the name of a control of any section. */
+bool isSettingsLine (const juce::String& text)
+{
+    const auto line = normalised (text);
+    const auto& controls = RecallSheetText::listedControls();
+    return isSectionTitle (line) || std::any_of (controls.begin(), controls.end(),
+                                                 [&line] (const Listed& c) { return beginsWithCaption (line, c); });
+}
+
+/** The reading of the settings block, a line at a time: from the first product line of the text
+    to the line that completes the settings; stops at the first problem. */
 class Reader
 {
 public:
-    explicit Reader (const juce::AudioProcessorValueTreeState& parameterTree)
-        : parameters (parameterTree)
+    Reader (const juce::String& clipboardText, const juce::AudioProcessorValueTreeState& parameterTree)
+        : mail (clipboardText),
+          parameters (parameterTree)
     {
     }
 
-    SettingsText::Reading read (const juce::String& text)
+    SettingsText::Reading read()
     {
-        const auto lines = juce::StringArray::fromLines (text);
-        auto productSeen = false;
+        const auto productLine = mail.findLineBeginningWith (
+            productWord(), 0, [this] (const MailText::Line& line) { return isProductLine (line); });
 
-        for (int i = 0; i < lines.size() && result.problem.isEmpty(); ++i)
+        if (!productLine)
         {
-            const auto line = lines[i].trim();
-
-            if (line.isEmpty())
-                continue;
-
-            if (!productSeen)
-            {
-                productSeen = isProductLine (line);
-
-                if (!productSeen)
-                    refuse ("The clipboard holds no " JucePlugin_Name " settings: they begin with a line like " +
-                            quoted (SettingsText::getProductLine()) + ".");
-            }
-            else
-            {
-                readLine (i + 1, line);
-            }
+            refuse (mail.isBlank()
+                        ? juce::String ("The clipboard holds no text.")
+                        : "The clipboard holds no " JucePlugin_Name " settings: they begin with a line like " +
+                              quoted (SettingsText::getProductLine()) + ".");
+            return result;
         }
 
-        if (!productSeen && result.problem.isEmpty())
-            refuse ("The clipboard holds no text.");
+        // What follows the settings, a signature or the rest of a mail, is not read.
+        for (auto line = mail.nextLine (productLine->end); line; line = mail.nextLine (line->end))
+        {
+            if (!readLine (mail.getText (*line)))
+            {
+                refuseLineUnlessTheBlockEnds (*line);
+                break;
+            }
+
+            if (result.problem.isNotEmpty() || isComplete())
+                break;
+        }
 
         if (result.problem.isEmpty())
             checkComplete();
@@ -109,30 +136,75 @@ public:
     }
 
 private:
+    /** The first word of the product's name, which every product line begins with. */
+    static std::string_view productWord()
+    {
+        const std::string_view name (JucePlugin_Name);
+        return name.substr (0, name.find (' '));
+    }
+
+    /** Looks at the line's bytes first, so that the many lines a long mail may begin with the
+        product's name cost next to nothing. */
+    bool isProductLine (const MailText::Line& line) const
+    {
+        const auto bytes = mail.getBytes (line);
+        return bytes.size() <= longestProductLine && bytes.find (productLineEnd) != std::string_view::npos &&
+               ::isProductLine (mail.getText (line));
+    }
+
     void refuse (const juce::String& problem) { result.problem = problem; }
 
-    void readLine (int number, const juce::String& line)
+    bool isComplete() const
     {
-        if (line.startsWith (presetKey) && section.isEmpty())
+        return std::all_of (seen.begin(), seen.end(), [] (bool s) { return s; });
+    }
+
+    /** A line that is not part of the settings ends them, as a signature does; unless settings go
+        on after it, when it is a line that does not belong there. Incomplete settings are then
+        said to be so, after the loop. */
+    void refuseLineUnlessTheBlockEnds (const MailText::Line& line)
+    {
+        const auto next = mail.nextLine (line.end);
+
+        if (!next || !isSettingsLine (mail.getText (*next)))
             return;
+
+        const auto text = mail.getText (line);
+        refuse ("Line " + juce::String (mail.getLineNumber (line.begin)) +
+                " is not part of " JucePlugin_Name " settings" +
+                (section.isNotEmpty() ? " (no control of " + section + " is named so)" : juce::String()) + ": " +
+                quoted (text.isNotEmpty() ? shortened (text) : juce::String ("a very long line")) + ".");
+    }
+
+    /** Reads a line of the block; false when it is not part of settings. */
+    bool readLine (const juce::String& text)
+    {
+        if (section.isEmpty() && text.startsWith (presetKey))
+        {
+            const auto name = text.substring ((int) std::strlen (presetKey)).trim();
+            result.presetModified = name.endsWithChar ('*');
+            result.presetName = result.presetModified ? name.dropLastCharacters (1) : name;
+            return true;
+        }
+
+        const auto line = normalised (text);
+
+        if (section.isEmpty() && line.startsWith (unitKey))
+            return true;
 
         if (isSectionTitle (line))
         {
             section = line;
-            return;
+            return true;
         }
 
         const auto* control = findControl (section, line);
 
         if (control == nullptr)
-        {
-            refuse ("Line " + juce::String (number) + " is not part of " JucePlugin_Name " settings" +
-                    (section.isNotEmpty() ? " (no control of " + section + " is named so)" : juce::String()) + ": " +
-                    quoted (line) + ".");
-            return;
-        }
+            return false;
 
         readControl (*control, line.substring (control->caption.length()).trim());
+        return true;
     }
 
     void readControl (const Listed& control, const juce::String& rest)
@@ -201,6 +273,7 @@ private:
                 " missing.");
     }
 
+    const MailText mail;
     const juce::AudioProcessorValueTreeState& parameters;
     SettingsText::Reading result;
     std::array<bool, KolvarParameterTable::numParameters> seen {};
@@ -211,14 +284,16 @@ private:
 juce::String SettingsText::getProductLine() { return JucePlugin_Name " " JucePlugin_VersionString " settings"; }
 
 juce::String SettingsText::make (const juce::AudioProcessorValueTreeState& parameters,
-                                 const ParameterSet::Values& values, const juce::String& presetName)
+                                 const ParameterSet::Values& values, const juce::String& presetName,
+                                 const std::string& unitName)
 {
-    return getProductLine() + RecallSheetText::lineEnd + presetKey + " " + presetName + RecallSheetText::lineEnd +
-           RecallSheetText::makeControlList (parameters, values);
+    const juce::String lineEnd (RecallSheetText::lineEnd);
+    return getProductLine() + lineEnd + unitKey + " " + RecallSheetDescription { unitName, {}, {} }.getUnitText() +
+           lineEnd + presetKey + " " + presetName + lineEnd + RecallSheetText::makeControlList (parameters, values);
 }
 
 SettingsText::Reading SettingsText::read (const juce::String& text,
                                           const juce::AudioProcessorValueTreeState& parameters)
 {
-    return Reader (parameters).read (text);
+    return Reader (text, parameters).read();
 }

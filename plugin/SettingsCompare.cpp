@@ -165,6 +165,14 @@ bool SettingsCompare::wasSwitched (const Values& from, const Values& to) const
                         });
 }
 
+bool SettingsCompare::paste (const Settings& settings)
+{
+    const auto changed = parameters.apply (settings.values);
+    presets.restore (settings.presetModified, settings.presetName, lookup,
+                     [this] (int index) { return parameters.read (index); });
+    return changed;
+}
+
 void SettingsCompare::writeState (juce::OutputStream& stream) const
 {
     SettingsSlotsField::Content content;

@@ -72,6 +72,11 @@ public:
     /** Message thread: the values just replaced (a preset load) are the active slot's. */
     void valuesReplaced();
 
+    /** Message thread: as above, and the preset the settings came from becomes the active slot's,
+        as a restored session's does: marked as modified when the values differ from that preset
+        in this computer's list, or, when the list has no such preset, as the settings were. */
+    bool paste (const Settings& settings);
+
     /** Any thread but the audio thread: what a slot holds. */
     Settings getSettings (SettingsSlot slot) const;
 

@@ -42,6 +42,8 @@ class AaxStandInRegistration : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // Another test of this program may have made the folder already.
+        getPresetFolder().deleteRecursively();
         presetFolderExistedBefore = getPresetFolder().exists();
 
         const AcfTestHost host (KOLVAR_AAX_STANDIN_MODULE);

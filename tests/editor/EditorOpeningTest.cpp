@@ -162,7 +162,9 @@ TEST_F (EditorOpeningTest, APickRefusedWhileAUnitIsHeldShowsTheUnitStillHeld)
     hub->setReading (true);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getAvailableHardware().count ("Kolvar-002") == 0; }));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getHardwareView().target == "Kolvar-001"; }));
-    ASSERT_TRUE (pumpPendingMessages());
+
+    // The hub's thread posts the view it made after it made it: the editor shows it a moment later.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return selector().getText() == "Kolvar-001"; }));
 
     EXPECT_TRUE (processor->isHoldingHardware());
     EXPECT_EQ (hub->findUnit ("Kolvar-001")->holderName, processor->getRegistrationName());

@@ -6,7 +6,6 @@
 #include "settings/EditorSize.h"
 #include "support/EditorSnapshot.h"
 #include "support/HostStateBlob.h"
-#include "support/HubAddressSetting.h"
 #include "support/MessagePump.h"
 #include "support/SilentLink.h"
 
@@ -26,7 +25,6 @@ EditorTruthWorld::EditorTruthWorld (unsigned seed)
     : random (seed)
 {
     startHub();
-    storeHubAddress (hubAddress);
     processor = std::make_unique<KolvarControlPlugin> (reservedPort.getPort(), withQuickDeliveryTimeout());
     other = std::make_unique<KolvarControlAudioProcessor> (reservedPort.getPort(), withQuickDeliveryTimeout());
 

@@ -3,6 +3,7 @@
 #include "RecordingChangeListener.h"
 #include "kolvar-hub/HubSimulator.h"
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "support/HubAddressSetting.h"
 #include "support/ReservedPort.h"
 
 #include <chrono>
@@ -61,6 +62,7 @@ private:
     std::vector<std::string> unitNames = HubSimulator::makeUnitNames (numUnits);
     const ReservedPort reservedPort;
     const std::string hubAddress { "127.61.0.4" };
+    const HubAddressSetting hubAddressSetting { hubAddress };
     std::unique_ptr<HubSimulator> hub;
     std::unique_ptr<KolvarControlAudioProcessor> processor, other;
     std::unique_ptr<juce::AudioProcessorEditor> editor; // open all along

@@ -5,6 +5,7 @@
 #include "RecordingLookAndFeel.h"
 #include "plugin/KolvarParameterTable.h"
 #include "presets/PresetFolder.h"
+#include "support/FakeFileDialog.h"
 #include "support/JucePrinters.h"
 #include "support/MessagePump.h"
 
@@ -194,26 +195,15 @@ TEST_F (PresetBarTest, CancelledSaveDialogDoesNothing)
 
 TEST_F (PresetBarTest, SaveButtonAsksForAFileInThePresetFolderAndSavesThere)
 {
-    if (juce::FileChooser::isPlatformDialogAvailable())
-        GTEST_SKIP() << "the system's own save dialog would open here";
-
+    // The user at the system's dialog, who names the preset "From Dialog" and saves. Every test of
+    // this program that opens a dialog has one: the library looks for the dialog once per process.
+    FakeFileDialog dialog;
+    dialog.answerWith (getPresetFolder().getChildFile ("From Dialog.pvf"));
     ComponentSearch::findByName<juce::Button> (harness->presetBar(), "PresetSaveButton")->triggerClick();
-    juce::FileChooserDialogBox* dialog = nullptr;
-    ASSERT_TRUE (pumpMessagesUntil (
-        [&]
-        {
-            dialog = dynamic_cast<juce::FileChooserDialogBox*> (
-                juce::ModalComponentManager::getInstance()->getModalComponent (0));
-            return dialog != nullptr;
-        }));
-
-    EXPECT_EQ (dialog->getName(), "Save Preset");
-    EXPECT_EQ (ComponentSearch::find<juce::FileBrowserComponent> (*dialog)->getRoot().getFullPathName(),
-               getPresetFolder().getFullPathName());
-    ComponentSearch::find<juce::TextEditor> (*dialog)->setText ("From Dialog");
-    ComponentSearch::findByName<juce::Button> (*dialog, "Save")->triggerClick();
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return selectedPath() == "From Dialog"; }));
+    EXPECT_EQ (dialog.getTitle(), "Save Preset");
+    EXPECT_EQ (dialog.getOfferedFolder(), getPresetFolder());
     EXPECT_TRUE (getPresetFolder().getChildFile ("From Dialog.pvf").existsAsFile());
 }
 

@@ -5,6 +5,7 @@
 #include "settings/AppSettings.h"
 #include "settings/EditorSize.h"
 #include "support/MessagePump.h"
+#include "support/ScopedAppSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,7 @@ struct SettingsDialogTest : public ::testing::Test
     bool showsAddressPrompt() { return label ("Enter remote IP address").isVisible(); }
     bool showsAddressError() { return label ("Please specify a correct IP address").isVisible(); }
 
+    const ScopedAppSettings settingsBefore; // the tests after these find the settings as they were
     const EditorSize savedSize = getEditorSize();
     PvnLookAndFeel lookAndFeel;
     PvnSettingsDialog dialog { &lookAndFeel };
@@ -378,6 +380,7 @@ TEST_F (SettingsDialogTest, ReadsWhatAnotherInstanceSavedSinceTheLastShow)
 
 TEST (SettingsInTheEditor, SavedSizeResizesTheEditorAndANewAddressReachesTheProcessor)
 {
+    const ScopedAppSettings settingsBefore;
     const auto savedSize = getEditorSize();
     store ("Local", "127.0.0.1", "100%");
     EditorHarness harness;

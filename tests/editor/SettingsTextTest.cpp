@@ -1,5 +1,6 @@
 // Settings as clipboard text: any values read back from the text made of them, whatever a mail
-// does to its line ends and spaces; anything else is refused whole, with a reason.
+// does to it (line ends, spaces, quoting, a greeting and a signature around it); anything else is
+// refused whole, with a reason.
 
 #include "editor/SettingsText.h"
 #include "plugin/KolvarControlAudioProcessor.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <random>
 
 namespace
@@ -18,7 +20,10 @@ struct SettingsTextTest : public ::testing::Test
 {
     SettingsText::Reading read (const juce::String& text) { return SettingsText::read (text, parameters); }
 
-    juce::String make (const Values& values) { return SettingsText::make (parameters, values, "Vocals/Soft Lead*"); }
+    juce::String make (const Values& values, const std::string& unit = "Kolvar-001")
+    {
+        return SettingsText::make (parameters, values, "Vocals/Soft Lead*", unit);
+    }
 
     Values randomValues (std::mt19937& random)
     {
@@ -47,6 +52,18 @@ juce::String lineOf (const juce::String& text, const juce::String& start)
 TEST_F (SettingsTextTest, AnyValuesReadBackFromTheirTextAsAMailMayCarryIt)
 {
     std::mt19937 random (27);
+    const auto quotedWith = [] (const juce::String& mark)
+    {
+        return [mark] (const juce::String& t)
+        {
+            return mark + t.replace ("\r\n", "\r\n" + mark);
+        };
+    };
+    const auto noBreakSpace = juce::String::charToString ((juce::juce_wchar) 0xa0);
+    const auto htmlMail = [noBreakSpace] (const juce::String& t)
+    {
+        return t.replace ("  ", noBreakSpace + " ");
+    };
     const std::vector<std::pair<const char*, std::function<juce::String (const juce::String&)>>> carriers {
         { "as made",
           [] (const juce::String& t)
@@ -58,25 +75,74 @@ TEST_F (SettingsTextTest, AnyValuesReadBackFromTheirTextAsAMailMayCarryIt)
           {
               return t.replace ("\r\n", "\n");
           } },
+        { "carriage returns only",
+          [] (const juce::String& t)
+          {
+              return t.replace ("\r\n", "\r");
+          } },
         { "tabs and blank lines around",
           [] (const juce::String& t)
           {
               return "\n\n  " + t.replace ("     ", "\t").replace ("\r\n", "  \r\n") + "\n\n";
+          } },
+        { "a greeting before, a signature after",
+          [] (const juce::String& t)
+          {
+              return "Hello Sam,\r\n\r\nhere are my Kolvar Control settings for the lead vocal:\r\n\r\n" + t +
+                     "\r\nBest regards,\r\nAnna\r\n-- \r\nKolvar Control 9.9.9 settings are the best\r\n";
+          } },
+        { "quoted with \"> \"", quotedWith ("> ") },
+        { "quoted with \">\"", quotedWith (">") },
+        { "quoted twice", quotedWith ("> > ") },
+        { "quoted twice without spaces", quotedWith (">>") },
+        { "an HTML mail's no-break spaces", htmlMail },
+        { "no-break spaces, quoted, in a reply",
+          [htmlMail, quotedWith] (const juce::String& t)
+          {
+              return "Thanks!\n\nOn Monday Anna wrote:\n" + quotedWith ("> ") (htmlMail (t)).replace ("\r\n", "\n");
           } },
     };
 
     for (int round = 0; round < 100; ++round)
     {
         const auto values = randomValues (random);
-        const auto text = make (values);
-        ASSERT_TRUE (text.startsWith (SettingsText::getProductLine() + "\r\nPreset: Vocals/Soft Lead*\r\n"));
+        const auto text = make (values, round % 2 == 0 ? "Kolvar-001" : "");
+        ASSERT_TRUE (text.startsWith (SettingsText::getProductLine() +
+                                      "\r\nUnit: " + (round % 2 == 0 ? "Kolvar-001" : "no unit") +
+                                      "\r\nPreset: Vocals/Soft Lead*\r\n"));
 
         for (const auto& [how, carry] : carriers)
         {
             const auto reading = read (carry (text));
-            ASSERT_EQ (reading.problem, "") << how << ", round " << round << "\n" << text;
+            ASSERT_EQ (reading.problem, "") << how << ", round " << round << "\n" << carry (text);
             ASSERT_EQ (reading.values, values) << how << ", round " << round;
+            ASSERT_EQ (reading.presetName, juce::String ("Vocals/Soft Lead")) << how;
+            ASSERT_TRUE (reading.presetModified) << how;
         }
+    }
+}
+
+TEST_F (SettingsTextTest, ThePresetLineTellsTheNameAndTheMark)
+{
+    const auto text = make ({});
+    const struct
+    {
+        const char* line;
+        std::optional<juce::String> name;
+        bool modified;
+    } cases[] = {
+        { "Preset: Mine", "Mine", false },
+        { "Preset:  Drums/Kick Tight* ", "Drums/Kick Tight", true },
+        { "Preset:", "", false },
+        { "", std::nullopt, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto reading = read (text.replace ("Preset: Vocals/Soft Lead*\r\n", c.line + juce::String ("\r\n")));
+        EXPECT_EQ (reading.problem, "") << c.line;
+        EXPECT_EQ (reading.presetName, c.name) << c.line;
+        EXPECT_EQ (reading.presetModified, c.modified) << c.line;
     }
 }
 
@@ -93,12 +159,12 @@ TEST_F (SettingsTextTest, AnythingElseIsRefusedWithItsReason)
     {
         const char* what;
         juce::String text;
-        const char* reason;
+        juce::String reason;
     } cases[] = {
         { "nothing", " \r\n ", "The clipboard holds no text." },
         { "another product", text.replace (JucePlugin_Name, "Other Compressor"),
           "holds no " JucePlugin_Name " settings" },
-        { "a line before the product line", "Hello,\r\n" + text, "holds no " JucePlugin_Name " settings" },
+        { "a product line inside a sentence", "My " + text, "holds no " JucePlugin_Name " settings" },
         { "no version", text.replace (JucePlugin_VersionString " settings", "settings"), "holds no" },
         { "a recall sheet", text.replace (SettingsText::getProductLine(), JucePlugin_Name " recall sheet"),
           "holds no" },
@@ -118,7 +184,16 @@ TEST_F (SettingsTextTest, AnythingElseIsRefusedWithItsReason)
         { "a control under another section",
           text.replace (threshold + "\r\n", "").replace ("HIGH PASS\r\n", "HIGH PASS\r\n" + threshold + "\r\n"),
           "is not part of " JucePlugin_Name " settings (no control of HIGH PASS is named so)" },
-        { "a line of something else", text + "Best regards\r\n", "is not part of " JucePlugin_Name " settings" },
+        { "a line of something else among the controls",
+          "Hi,\r\n\r\n" + text.replace (threshold, threshold + "\r\nsee above"),
+          "Line " + juce::String (4 + juce::StringArray::fromLines (text).indexOf (threshold)) +
+              " is not part of " JucePlugin_Name " settings (no control of COMPRESSOR is named so): \"see above\"." },
+        { "settings cut short before a signature",
+          text.substring (0, text.indexOf (threshold)) + "\r\nBest regards\r\nAnna",
+          "The settings are incomplete: THRESHOLD (COMPRESSOR)" },
+        { "a line too long for settings among the controls",
+          text.replace (threshold, threshold + "\r\n" + juce::String::repeatedString ("x", 5000)),
+          "is not part of " JucePlugin_Name " settings (no control of COMPRESSOR is named so): \"a very long line\"" },
     };
 
     for (const auto& c : cases)

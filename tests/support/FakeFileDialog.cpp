@@ -8,12 +8,16 @@ namespace
 constexpr const char* dialogScript = R"script(#!/bin/sh
 here="$(dirname "$0")"
 offered=""
+title=""
 for argument in "$@"; do
     case "$argument" in
         --filename=*) offered="${argument#--filename=}" ;;
+        --title=*) title="${argument#--title=}" ;;
     esac
 done
 printf '%s' "$offered" > "$here/offered"
+printf '%s' "$title" > "$here/title"
+printf '%s' "$PWD" > "$here/folder"
 if [ -f "$here/answer-with" ]; then answer="$(cat "$here/answer-with")"; else answer="$PWD/$offered"; fi
 printf '%s' "$answer" > "$here/answer"
 printf '%s\n' "$answer"
@@ -44,6 +48,14 @@ void FakeFileDialog::answerWith (const juce::File& file)
 }
 
 juce::String FakeFileDialog::getOfferedName() const { return readRecord ("offered"); }
+
+juce::String FakeFileDialog::getTitle() const { return readRecord ("title"); }
+
+juce::File FakeFileDialog::getOfferedFolder() const
+{
+    const auto folderShown = readRecord ("folder");
+    return folderShown.isEmpty() ? juce::File() : juce::File (folderShown);
+}
 
 juce::File FakeFileDialog::getLastAnswer() const
 {

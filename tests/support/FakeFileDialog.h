@@ -21,6 +21,10 @@ public:
     /** The name the last dialog offered; empty before the first dialog. */
     juce::String getOfferedName() const;
 
+    /** The last dialog's title and the folder it showed; empty before the first dialog. */
+    juce::String getTitle() const;
+    juce::File getOfferedFolder() const;
+
     /** The last answer; an invalid file before the first. */
     juce::File getLastAnswer() const;
 

@@ -18,3 +18,5 @@ void storeHubAddressAsAnotherProcess (const juce::String& address)
     other.getUserSettings()->setValue (AppSettingsKeys::masterIpAddress, address);
     ASSERT_TRUE (other.saveIfNeeded());
 }
+
+HubAddressSetting::HubAddressSetting (const juce::String& address) { storeHubAddress (address); }

@@ -1,6 +1,4 @@
-// Xvfb without a window manager lacks some atoms that JUCE's window code uses unchecked, and
-// X rejects the window then. Create them before JUCE connects, and keep this connection open
-// so that the server keeps them for the whole test run.
+#include "support/WindowManagerAtoms.h"
 
 #include <X11/Xlib.h>
 
@@ -8,9 +6,10 @@
 
 namespace
 {
-struct WindowManagerAtoms
+/** The connection that created the atoms, open for the life of the process. */
+struct AtomsConnection
 {
-    WindowManagerAtoms()
+    AtomsConnection()
         : display (XOpenDisplay (nullptr))
     {
         if (display == nullptr)
@@ -26,6 +25,6 @@ struct WindowManagerAtoms
 
     Display* display;
 };
-
-const WindowManagerAtoms atoms;
 } // namespace
+
+void WindowManagerAtoms::create() { static const AtomsConnection connection; }

@@ -7,7 +7,6 @@
 #include "presets/PresetFolder.h"
 #include "support/HostStateBlob.h"
 #include "support/HostWriting.h"
-#include "support/HubAddressSetting.h"
 #include "support/MessagePump.h"
 #include "support/SilentLink.h"
 #include "sync/HostUiThreadChannel.h"
@@ -22,7 +21,6 @@ PromiseWorld::PromiseWorld (unsigned seedToUse)
       parts (seedToUse, numInstances, numUnits)
 {
     startHub();
-    storeHubAddress (hubAddress);
 
     for (int i = 0; i < numInstances; ++i)
     {

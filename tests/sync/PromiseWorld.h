@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/KolvarControlAudioProcessor.h"
+#include "support/HubAddressSetting.h"
 #include "support/ReservedPort.h"
 #include "sync/CompareEvents.h"
 #include "sync/HardwareEvents.h"
@@ -84,6 +85,7 @@ private:
     const std::string hubAddress { "127.61.0.2" };
     const std::string otherHubAddress { "127.61.0.3" }; // the networks reach the hub from both
     std::string savedAddress = hubAddress;
+    const HubAddressSetting hubAddressSetting { hubAddress }; // put back as it was at the end
     int hubGeneration = 0;
     SentValueLog sentValues;
     PromiseChecks checks { parts, sentValues };

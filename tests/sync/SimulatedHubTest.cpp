@@ -84,7 +84,7 @@ TEST (SimulatedHub, RestartedHubGetsTheUnitBackWithThePluginsValues)
     const auto port = reserved.getPort();
     auto options = hubOptions (port);
     options.bindAddress = "127.61.0.3";
-    storeHubAddress (options.bindAddress);
+    const HubAddressSetting storedAddress (options.bindAddress);
     auto hub = std::make_unique<HubSimulator> (options);
     hub->start();
 

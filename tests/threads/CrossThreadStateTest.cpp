@@ -21,6 +21,7 @@ using namespace std::chrono_literals;
 
 TEST (CrossThreadState, PresetsSavedWhileTheHostRestoresSessionsNamingThem)
 {
+    getPresetFolder().deleteRecursively(); // the list counts only what this test saves
     const ReservedPort noHub;
     KolvarControlAudioProcessor processor (noHub.getPort());
     auto& presets = processor.getPresetHandler();

@@ -7,7 +7,7 @@
 
 #include <csignal>
 
-ChildHub::ChildHub()
+ChildHub::ChildHub (int numUnits, double meterHz)
 {
     int channel[2];
 
@@ -17,7 +17,7 @@ ChildHub::ChildHub()
     child = fork();
 
     if (child == 0)
-        serveAndExit (channel[1]);
+        serveAndExit (channel[1], numUnits, meterHz);
 
     close (channel[1]);
 
@@ -36,9 +36,9 @@ ChildHub::~ChildHub()
     }
 }
 
-void ChildHub::serveAndExit (int channel)
+void ChildHub::serveAndExit (int channel, int numUnits, double meterHz)
 {
-    HubSimulator hub (HubSimulator::onFreePort (0));
+    HubSimulator hub (HubSimulator::onFreePort (numUnits, meterHz));
     hub.start();
     const int boundPort = hub.getPort();
 

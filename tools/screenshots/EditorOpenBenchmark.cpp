@@ -19,6 +19,7 @@
 #include "support/MessagePump.h"
 #include "support/ReservedPort.h"
 #include "support/TemporaryHome.h"
+#include "support/WindowManagerAtoms.h"
 
 #include <algorithm>
 #include <ctime>
@@ -284,6 +285,7 @@ int main (int argc, char** argv)
     if (argc > 3)
     {
         const TemporaryHome home;
+        WindowManagerAtoms::create();
         const juce::ScopedJuceInitialiser_GUI juce;
         measure (argv[1], argv[2], juce::String (argv[3]).getDoubleValue());
         juce::DeletedAtShutdown::deleteAll();

@@ -3,6 +3,7 @@
 
 #include "ScreenshotSession.h"
 #include "support/TemporaryHome.h"
+#include "support/WindowManagerAtoms.h"
 
 #include <iostream>
 
@@ -18,6 +19,7 @@ int main (int argc, char** argv)
 
     // Settings and presets go to a throw-away home folder, never the user's.
     const TemporaryHome home;
+    WindowManagerAtoms::create();
     const juce::ScopedJuceInitialiser_GUI juce;
     int failed = 0;
 
