@@ -37,7 +37,7 @@ constexpr Row rows[] {
     // What the hub lists of the choice; of the unit held, only a "CTHL" is news
     { waitingForTheChoice & ~only (State::waitingWhileInUse),
                                     Event::choiceListedFree,              State::claiming,                 claim },
-    { states ({ State::awaitingListing, State::waitingWhileInUse }),
+    { states ({ State::awaitingListing, State::waitingWhileInUse, State::claimRefused }),
                                     Event::choiceFreedWhileHeldElsewhere, State::givingWay,                none },
     { only (State::givingWay),      Event::giveWayOver,                   State::claiming,                 claim },
     { only (State::givingWay),      Event::choiceClaimedByAnother,        State::waitingWhileInUse,        none },

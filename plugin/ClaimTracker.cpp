@@ -115,7 +115,7 @@ ClaimTracker::Effects ClaimTracker::picked (const std::string& name)
         return apply ({}, {});
 
     if (!isPicking())
-        pickFallback = BeforePick { choice, state };
+        pickFallback = BeforePick { choice, state, heldElsewhere };
 
     choice = name;
     heldElsewhere = false;
@@ -331,12 +331,16 @@ ClaimTracker::Event ClaimTracker::classifyRestore (const std::string& name) cons
 ClaimTracker::Event ClaimTracker::classifyRefusal()
 {
     // A refused pick leaves the choice it replaced, and the unit still held, if any.
+    const auto wasPicking = isPicking();
     forgetPick();
 
     if (!choice.empty() && choice == granted)
         return Event::pickRefusedWhileHolding;
 
-    // Refused while another client holds it: theirs.
+    if (wasPicking)
+        return Event::choiceRefused;
+
+    // The choice's own claim refused while another client holds it: theirs.
     const auto listed = units.find (choice);
     const auto inUse = listed != units.end() && listed->second == 0 && !lostConnections.mayHold (choice);
     return inUse ? Event::refusedWhileClaimedByAnother : Event::choiceRefused;
@@ -344,8 +348,12 @@ ClaimTracker::Event ClaimTracker::classifyRefusal()
 
 void ClaimTracker::forgetPick()
 {
-    if (isPicking())
-        choice = std::exchange (pickFallback, std::nullopt)->choice;
+    if (!isPicking())
+        return;
+
+    const auto before = *std::exchange (pickFallback, std::nullopt);
+    choice = before.choice;
+    heldElsewhere = before.heldElsewhere;
 }
 
 void ClaimTracker::answer (const std::string& name)

@@ -94,6 +94,7 @@ private:
     {
         std::string choice;
         State state;
+        bool heldElsewhere;
     };
 
     std::optional<BeforePick> pickFallback; // while a pick awaits its answer

@@ -211,6 +211,15 @@ const std::vector<std::pair<const char*, Step>> preparations {
           t.linkLost (start);
           registerWithList (t);
       } },
+    { "waiting while in use, then a pick refused",
+      [] (auto& t)
+      {
+          t.restored (unit);
+          registerWithList (t);
+          t.unitListed (unit, 0, start);
+          t.picked (free);
+          t.claimAnswered (free, false);
+      } },
 };
 
 /** What the hub, the user and the host do, in terms of the choice where there is one. */
